@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Set-up, build and run for KEYLARK on Debian 12.
+#   ./build.sh run   installs what is missing, builds, and starts the trainer
+#   ./build.sh test  installs what is missing, builds with sanitizers, runs every test
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+packages=(build-essential cmake pkg-config libncurses-dev portaudio19-dev libsodium-dev
+          libgtest-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+case "${1:-run}" in
+  run)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$jobs" >/dev/null
+    exec "$root/build/keylark"
+    ;;
+  test)
+    cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build build-test -j "$jobs"
+    cd build-test
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

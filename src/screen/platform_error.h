@@ -1,0 +1,49 @@
+// Failures of platform operations carry the PC's error numbers so that the
+// error handler can classify them the way every feature expects.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace keylark {
+
+namespace err {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kSubscriptOutOfRange = 9;
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kDeviceFault = 25;
+inline constexpr int kOutOfPaper = 27;
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace err
+
+class PlatformError : public std::runtime_error {
+ public:
+  PlatformError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
+  int Number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// Thrown to end the program at once (error handler's "end", Ctrl-C, SIGTERM).
+// Caught only by the entry point, which restores the terminal.
+class EndProgram : public std::exception {
+ public:
+  explicit EndProgram(int code = 0) : code_(code) {}
+  int Code() const { return code_; }
+  const char* what() const noexcept override { return "end of program"; }
+
+ private:
+  int code_;
+};
+
+}  // namespace keylark

@@ -1,0 +1,60 @@
+#include "screen/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "screen/platform_error.h"
+
+namespace keylark {
+
+DevicePrinter::DevicePrinter(std::filesystem::path device, std::filesystem::path fallbackFile)
+    : device_(std::move(device)), file_(std::move(fallbackFile)) {}
+
+bool DevicePrinter::UseDevice() const {
+  return !device_.empty() && ::access(device_.c_str(), W_OK) == 0;
+}
+
+std::string DevicePrinter::Destination() const {
+  if (UseDevice()) return "the printer on " + device_.string();
+  return "the file " + file_.filename().string();
+}
+
+void DevicePrinter::Write(const std::string& bytes) {
+  const bool device = UseDevice();
+  const int flags = device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                           : (O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
+  const int fd = ::open(device ? device_.c_str() : file_.c_str(), flags, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == EBUSY || e == EAGAIN || e == ENXIO || e == EIO) {
+      throw PlatformError(err::kDeviceFault, "printer not ready");
+    }
+    throw PlatformError(err::kDeviceIoError, std::string("printer: ") + std::strerror(e));
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      const int e = errno;
+      if (e == EINTR) continue;
+      ::close(fd);
+      if (e == ENOSPC) throw PlatformError(err::kOutOfPaper, "printer out of paper");
+      if (e == EAGAIN || e == EIO || e == EBUSY) {
+        throw PlatformError(err::kDeviceFault, "printer not ready");
+      }
+      throw PlatformError(err::kDeviceIoError, std::string("printer: ") + std::strerror(e));
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+void MemoryPrinter::Write(const std::string& bytes) {
+  if (failWith_ != 0) throw PlatformError(failWith_, "printer failure");
+  output_ += bytes;
+}
+
+}  // namespace keylark

@@ -1,0 +1,73 @@
+// Tone synthesis: a phase-continuous sine whose key-down edges are smooth
+// steps centred on the ideal boundaries, so the 50 % points of every tone fall
+// exactly where the timing puts them and the keying makes no clicks. Tones
+// that follow one another without silence keep the key down and only change
+// frequency. Boundaries accumulate on an ideal real-valued timeline, so a long
+// text does not drift by rounding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace keylark {
+
+struct ToneSegment {
+  double frequency;  // <= 0 or 32767: silence
+  double seconds;
+};
+
+class Synthesizer {
+ public:
+  static constexpr double kDefaultSampleRate = 48000.0;
+  // Width of one edge, centred on its boundary.
+  static constexpr double kDefaultEdgeSeconds = 0.008;
+  static constexpr float kAmplitude = 0.5F;
+
+  explicit Synthesizer(double sampleRate = kDefaultSampleRate,
+                       double edgeSeconds = kDefaultEdgeSeconds);
+
+  // Appends a segment at the end of the timeline. When the timeline has fallen
+  // behind `earliestStart` (a sample position), it restarts there.
+  void Append(const ToneSegment& segment, double earliestStart = 0.0);
+  // Renders the next samples of the timeline.
+  void Render(float* out, size_t count);
+  // Renders the keying envelope alone (no carrier), for measuring the timing.
+  void SetEnvelopeOnly(bool value) { envelopeOnly_ = value; }
+
+  double SampleRate() const { return sampleRate_; }
+  double EdgeSamples() const { return edge_; }
+  uint64_t Position() const { return position_; }  // samples rendered so far
+  double TimelineEnd() const { return end_; }      // in samples
+  bool Idle() const;  // nothing left to sound
+
+  // The smooth step used for the edges: 0 below -1/2, 1 above 1/2, 1/2 at 0,
+  // odd-symmetric around its midpoint.
+  static double Step(double x);
+
+ private:
+  struct Placed {
+    double start;  // samples
+    double end;
+    double frequency;
+  };
+  double sampleRate_;
+  double edge_;
+  double end_ = 0.0;
+  uint64_t position_ = 0;
+  double phase_ = 0.0;
+  double lastFrequency_ = 0.0;
+  bool envelopeOnly_ = false;
+  std::deque<Placed> tones_;  // key-down segments still within reach
+};
+
+// Renders a whole sequence from time zero (offline; the benchmark and tests).
+std::vector<float> RenderSequence(const std::vector<ToneSegment>& segments,
+                                  double sampleRate = Synthesizer::kDefaultSampleRate,
+                                  double edgeSeconds = Synthesizer::kDefaultEdgeSeconds,
+                                  double tailSeconds = 0.05, bool envelopeOnly = false);
+
+bool IsSilence(double frequency);
+
+}  // namespace keylark

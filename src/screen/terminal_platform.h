@@ -1,0 +1,39 @@
+// The platform of a real run: the terminal, the sound card, the wall clock, the
+// current folder and the printer port.
+#pragma once
+
+#include "screen/audio.h"
+#include "screen/platform.h"
+#include "screen/terminal.h"
+
+namespace keylark {
+
+class TerminalPlatform : public Platform {
+ public:
+  TerminalPlatform();
+  ~TerminalPlatform() override;
+
+  void Start();
+  // Puts the terminal back; lines printed afterwards stay in the terminal.
+  void Stop();
+
+  std::string PollKey() override;
+  void Idle() override;
+  void PlayTone(double frequency, double ticks) override;
+  void PlayMusic(const std::string& macro) override;
+  void Bell() override;
+  bool SoundAvailable() const override { return audio_.Available(); }
+  std::string StartupNotice() const override;
+
+  double SecondsSinceMidnight() override;
+  std::string DateText() override;
+  std::string TimeText() override;
+
+ private:
+  void CheckStop();
+  Terminal terminal_;
+  AudioOutput audio_;
+  int savedStderr_ = -1;
+};
+
+}  // namespace keylark
