@@ -1,42 +1,21 @@
-// Smoke entry point: brings the terminal up, draws a window, plays a tone on a
-// key and quits on Esc.
+// Entry point: the trainer on the terminal and the sound card.
 #include <cstdio>
 #include <exception>
 
 #include "screen/platform_error.h"
 #include "screen/terminal_platform.h"
-
-using namespace keylark;
+#include "shell/main_program.h"
 
 int main() {
+  using namespace keylark;
   TerminalPlatform platform;
+  ProgramState state(platform);
   int code = 0;
+  bool farewell = false;
   try {
     platform.Start();
-    TextScreen& s = platform.Screen();
-    s.Color(7, 1);
-    s.Clear();
-    s.Color(14, 3);
-    s.Locate(8, 20);
-    s.Print("\xC9" + std::string(38, '\xCD') + "\xBB");
-    for (int r = 9; r < 14; ++r) {
-      s.Locate(r, 20);
-      s.Print("\xBA" + std::string(38, ' ') + "\xBA");
-    }
-    s.Locate(14, 20);
-    s.Print("\xC8" + std::string(38, '\xCD') + "\xBC");
-    s.Locate(10, 24);
-    s.Print("KEYLARK platform check");
-    s.Locate(12, 24);
-    s.Print("Any key: tone.  Esc: quit.");
-    s.Locate(16, 20);
-    s.Color(7, 1);
-    s.Print(platform.StartupNotice());
-    for (;;) {
-      const std::string k = platform.WaitKey();
-      if (k == "\x1b") break;
-      platform.PlayTone(550, 6);
-    }
+    MainProgram(state);
+    farewell = true;
   } catch (const EndProgram& e) {
     code = e.Code();
   } catch (const std::exception& e) {
@@ -45,5 +24,10 @@ int main() {
     return 1;
   }
   platform.Stop();
+  if (farewell) {
+    // The farewell stays in the terminal after the screen has gone.
+    std::printf("\n%17s%s\n%18s%s\n\n%26s%s\n\n", "", kFarewellLines[0], "", kFarewellLines[1], "",
+                kFarewellLines[2]);
+  }
   return code;
 }

@@ -1,0 +1,87 @@
+#include "guidance/help.h"
+
+#include "guidance/messages.h"
+#include "screen/files.h"
+#include "screen/platform_error.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string HelpText(ProgramState& st) {
+  try {
+    return st.Files().ReadAll(kHelpFileName);
+  } catch (const PlatformError&) {
+    // Missing or unreadable: the built-in copy keeps help working anywhere.
+    return std::string(kBuiltInHelpText);
+  }
+}
+
+}  // namespace
+
+void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,
+                     int& row) {
+  const std::string startMark = "+++++" + startKey;
+  const std::string endMark = "+++++" + endKey;
+  ItemReader reader(HelpText(st));
+  int state = 0;
+  while (!reader.AtEnd()) {
+    const std::string item = reader.NextItem();
+    if (item == startMark) state = 1;
+    if (item == endMark) break;
+    if (state != 0) ++state;
+    if (state >= 3) {
+      // Items past the working area are not written: a help file that long
+      // must not scroll the screen or overwrite the hint line.
+      if (row >= 1 && row <= 23) {
+        st.Normal();
+        st.WriteAt(row, 1, item.size() > 4 ? item.substr(4, 80) : std::string());
+        st.At(row + 1, 1);
+      }
+      ++row;
+    }
+  }
+}
+
+void HelpViewer(ProgramState& st, int item) {
+  struct Page {
+    const char* start;
+    const char* end;
+    int row;
+    const char* message;
+  };
+  struct Topic {
+    const char* title;
+    int titleRow;
+    std::initializer_list<Page> pages;
+  };
+  static const Topic kTopics[] = {
+      {"+++++ Help - General - Getting Started +++++", 4,
+       {{"18", "19", 5, "More"}, {"19", "20", 5, "More"}, {"20", "21", 6, "More"},
+        {"4", "5", 6, ""}}},
+      {"+++++ Help - Learning - some suggestions +++++", 4,
+       {{"25", "26", 5, "More"}, {"26", "27", 5, "73"}}},
+      {"+++++ Help - Setup +++++", 4, {{"23", "24", 5, ""}}},
+      {"+++++ Help - Type and Listen +++++", 4, {{"24", "25", 6, ""}}},
+      {"+++++ Help - Group Practice +++++", 4, {{"28", "29", 5, ""}}},
+      {"+++++ Help - Plain Language +++++", 4, {{"27", "28", 5, ""}}},
+      {"+++++ Help - File Service +++++", 4, {{"21", "22", 5, "More"}, {"22", "23", 5, ""}}},
+      {"+++++ Help - Exams and Tests +++++", 3, {{"15", "16", 5, ""}}},
+  };
+  if (item == 9) {
+    st.QuitRequested = true;
+    return;
+  }
+  if (item < 1 || item > 8) return;
+  const Topic& topic = kTopics[item - 1];
+  ClearRows(st, 3, 23);
+  ShowTitleLine(st, topic.title, 1, topic.titleRow);
+  for (const Page& page : topic.pages) {
+    int row = page.row;
+    ShowHelpSection(st, page.start, page.end, row);
+    ShowMessage(st, page.message);
+    ClearRows(st, 5, 22);
+  }
+}
+
+}  // namespace keylark

@@ -1,0 +1,23 @@
+// Help pages: numbered sections of the help text file RUZOZADE.TXT, read from
+// the working folder, or from the copy built into the program when the folder
+// has none.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/program_state.h"
+
+namespace keylark {
+
+inline constexpr const char* kHelpFileName = "RUZOZADE.TXT";
+extern const std::string_view kBuiltInHelpText;
+
+// Shows the items between the marks of startKey and endKey from `row` on;
+// returns with `row` after the last item shown.
+void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,
+                     int& row);
+// The Help menu's entries 1 to 8; entry 9 asks the program to end.
+void HelpViewer(ProgramState& st, int item);
+
+}  // namespace keylark

@@ -1,0 +1,96 @@
+#include "guidance/hints.h"
+
+#include <utility>
+
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+const std::string kEndingA = "any other key to continue. . . ";
+const std::string kEndingB = "<ESC> for Main Menu. . . ";
+
+const std::pair<std::string, std::string>* Lookup(const std::string& code) {
+  static const std::pair<std::string, std::string> kTable[] = {
+      {"DisTest", "Use <PAGE UP_DOWN> or <UP_DOWN> to scroll . . .             "
+                  "<R>esults, <P>rint                            " + kEndingB},
+      {"Version 3", "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>"},
+      {"2", " When complete, press <ENTER> twice. . . "},
+      {"Any", " Press any key to listen. . . "},
+      {"A+B", " Use Arrows to select, or press <T> to Type the File name,  "
+              " then press <ENTER> to confirm your choice, or <ESC> . . .  "},
+      {"AM", " SCORE - Type <A> or <M> or <P> . . . "},
+      {"C", " Press <C> for continuous, any other key for typing between  symbols. . . "},
+      {"EscMM", " Press " + kEndingB},
+      {"FileM", " Press <ESC> for the Menu, " + kEndingA},
+      {"QK", "  QuickKeys  :  [AR]=+  :  [AS]=$  :  [BT]==  :  [SOS]=*  : "
+             "        \"='  :  [SK]=_  :  [KA]=%  :  [KN]=(  :  [Err]=!  : "},
+      {"Cho", "<ENTER> to accept, or type in your choice, then <ENTER> "},
+      {"ChoN", "Use <UP/DOWN> arrows and follow on-screen indications"},
+      {"Chg", " <Y>es to make changes, " + kEndingA},
+      {"Accept", " Press <ENTER> to accept your choice. . . "},
+      {"FileName", " Type FileName, then <ENTER>. . . <ESC> for Menu "},
+      {"H", " Press <H> for HELP, " + kEndingA},
+      {"IG", " <I>ndividual characters, <G>roups, <ESC> for Menu . . . "},
+      {"Insert", " Press <I> to Insert Spaces, " + kEndingA},
+      {"Dsp", " Type <Yes> for display, " + kEndingA},
+      {"Abort", "To abort, hold down <ESC> to end of next character . . .   "},
+      {"Pl", " Press <ENTER> to play it again, " + kEndingB},
+      {"RG", " Press any key for more random Groups, " + kEndingB},
+      {"RT", " Press <R> to retype, " + kEndingA},
+      {"SC", "Type a number, or <ENTER> for single characters. . . "},
+      {"T", " Type in a single choice or multiple groups. . .            "
+            " or type in <E> to Edit Group 9 or " + kEndingB},
+      {"Ty", " Type in your choice, " + kEndingB},
+      {"Edit", "EDIT with alphanumerics, <Page_up/down>, <Up/down>, <Left/right>, <Del>,"
+               "<Home>, <End>, <Del>, <Backspace>.            Press <ESC> when finished."},
+  };
+  for (const auto& entry : kTable) {
+    if (entry.first == code) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string HintText(const std::string& code) {
+  const auto* entry = Lookup(code);
+  return entry != nullptr ? entry->second : std::string();
+}
+
+void ShowHint(ProgramState& st, const std::string& text) {
+  const auto* entry = Lookup(text);
+  const std::string hint = entry != nullptr ? entry->second : text;
+  if (entry != nullptr && text == "Abort") {
+    st.Colour(st.Colours.HighlightForeground, st.Colours.HighlightBackground);
+    st.WriteAt(22, 10, hint);
+    st.Normal();
+    return;
+  }
+  if (entry != nullptr && text == "Edit") {
+    st.Colour(15, st.Colours.HintBackground);
+    ClearRows(st, 24, 25);
+    const size_t split = hint.find("<Home>");
+    st.WriteAt(24, 5, hint.substr(0, split));
+    st.WriteAt(25, 5, hint.substr(split));
+    st.Normal();
+    return;
+  }
+  ClearRows(st, 24, 25);
+  if (hint.empty()) {
+    st.Normal();
+    return;
+  }
+  st.Colour(15, st.Colours.HintBackground);
+  if (hint.size() > 70) {
+    ClearRows(st, 24, 25);
+    st.WriteAt(24, 10, hint.substr(0, 60));
+    st.WriteAt(25, 10, hint.substr(60, 71));
+  } else {
+    ClearRows(st, 25, 25);
+    st.WriteAt(25, 10, hint);
+  }
+  st.Normal();
+}
+
+}  // namespace keylark

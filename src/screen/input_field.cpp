@@ -1,0 +1,89 @@
+#include "screen/input_field.h"
+
+namespace keylark {
+namespace {
+
+bool LetterClass(unsigned char c) { return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z'); }
+bool NumberClass(unsigned char c) {
+  return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+std::string InputField(ProgramState& st, std::string initialText, int row, int column,
+                       const std::string& filter, int maxLength) {
+  TextScreen& s = st.Screen();
+  bool password = false;
+  if (initialText == "PW") {
+    password = true;
+    initialText.clear();
+  }
+  std::string text;
+  if (!initialText.empty()) {
+    const auto first = static_cast<unsigned char>(initialText[0]);
+    if (first >= 32 && first <= 125) text = initialText;
+  }
+  if (row == 0) row = s.CursorRow();
+  if (column == 0) column = s.CursorColumn();
+  maxLength = std::max(maxLength, 1);
+  // The field must stay on its row: a wider one is cut at the screen's edge.
+  maxLength = std::min(maxLength, s.Width() - column + 1);
+  auto masked = [&](const std::string& t) {
+    return password ? std::string(t.size(), '*') : t;
+  };
+
+  st.Colour(7, 0);
+  st.At(row, column);
+  s.ShowCursor(true);
+  st.Write(std::string(static_cast<size_t>(maxLength), ' '));
+  st.At(row, column);
+  st.Write(masked(text).substr(0, static_cast<size_t>(s.Width() - column + 1)));
+  st.At(row, column + std::min(static_cast<int>(text.size()), maxLength - 1));
+  bool wasFull = false;
+  for (;;) {
+    const std::string k = st.Pc().WaitKey();
+    if (key::IsExtended(k)) continue;
+    const auto c = static_cast<unsigned char>(k[0]);
+    if (c == key::kEsc) {
+      st.Colour(14, st.Colours.NormalBackground);
+      s.ShowCursor(false);
+      return std::string(1, key::kEsc);
+    }
+    if (c == key::kEnter) break;
+    if (c == key::kBackspace) {
+      if (!text.empty()) text.pop_back();
+      const int p = static_cast<int>(text.size());
+      st.At(row, column + p);
+      st.Write(" ");
+      st.At(row, column + p);
+      continue;
+    }
+    if ((LetterClass(c) && filter == "n") || (NumberClass(c) && filter == "a")) continue;
+    if (static_cast<int>(text.size()) < maxLength) text.push_back(static_cast<char>(c));
+    const int p = static_cast<int>(text.size());
+    if (p < maxLength) {
+      st.At(row, column + p - 1);
+      st.Write(password ? std::string("*") : std::string(1, static_cast<char>(c)));
+    } else {
+      wasFull = true;
+      s.ShowCursor(false);
+      st.At(row, column);
+      st.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength))
+                        : text);
+      st.At(row, column + maxLength - 1);
+    }
+    if (wasFull) s.ShowCursor(false);
+  }
+  st.Normal();
+  s.ShowCursor(false);
+  st.At(row, column);
+  if (password) {
+    std::string shown = std::string(text.size(), '*');
+    if (shown.size() < 8) shown += std::string(8 - shown.size(), ' ');
+    st.Write(shown.substr(0, static_cast<size_t>(s.Width() - column + 1)));
+    if (row < TextScreen::kRows) st.At(row + 1, 1);
+  }
+  return text;
+}
+
+}  // namespace keylark

@@ -1,0 +1,353 @@
+#include "settings/setup.h"
+
+#include <cctype>
+
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "screen/files.h"
+#include "screen/platform_error.h"
+#include "shell/errors.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  size_t end = s.size();
+  while (end > start && s[end - 1] == ' ') --end;
+  return s.substr(start, end - start);
+}
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The leading number of a text, as the PC's VAL read it (0 when none).
+int LeadingNumber(const std::string& s) {
+  int v = 0;
+  for (char c : s) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    v = v * 10 + (c - '0');
+    if (v > 100000) break;
+  }
+  return v;
+}
+
+void SetDefaults(ProgramState& st) {
+  Settings& s = st.Settings;
+  s.WordsPerMinute = 30;
+  s.ToneFrequency = 550;
+  s.SchemeName = "COL";
+  s.CalibrationSeconds = 180;
+  RecomputeTiming(st);
+  s.VideoFlag = 0;
+  s.VideoText = "OFF";
+  ApplyColourScheme(st, s.SchemeName);
+}
+
+void WriteSettings(ProgramState& st) {
+  Guarded(st, [&] { st.Files().WriteWhole(kSettingsFileName, SettingsFileText(st.Settings)); });
+}
+
+// Reads MORSE.DTA. False when it does not exist. What cannot be read keeps its
+// default, so a damaged file never stops the program.
+bool ReadSettings(ProgramState& st) {
+  std::string text;
+  bool missing = false;
+  const bool read = Guarded(st, [&] {
+    try {
+      text = st.Files().ReadAll(kSettingsFileName);
+    } catch (const PlatformError& e) {
+      if (e.Number() != err::kFileNotFound) throw;
+      missing = true;
+    }
+  });
+  if (missing) return false;
+  const Settings defaults;
+  Settings s = defaults;
+  if (read) {
+    ItemReader r(text);
+    auto number = [&](int lo, int hi, int fallback) {
+      try {
+        auto v = r.NextNumber();
+        if (v && *v >= lo && *v <= hi && *v == static_cast<int>(*v)) return static_cast<int>(*v);
+      } catch (const PlatformError&) {
+      }
+      return fallback;
+    };
+    auto rest = [&]() -> std::string {
+      try {
+        return r.RestOfLine();
+      } catch (const PlatformError&) {
+        return {};
+      }
+    };
+    s.WordsPerMinute = number(5, 40, defaults.WordsPerMinute);
+    s.ToneFrequency = number(300, 999, defaults.ToneFrequency);
+    s.VideoFlag = number(0, 1, defaults.VideoFlag);
+    const std::string scheme = Trimmed(rest());
+    s.SchemeName = (scheme == "COL" || scheme == "BW") ? scheme : defaults.SchemeName;
+    s.CalibrationSeconds = number(100, 300, defaults.CalibrationSeconds);
+    number(-1000000, 1000000, 0);  // the stored speed factor is always recomputed
+    std::string video = rest();
+    while (!video.empty() && video.back() == ' ' && video != "ON ") video.pop_back();
+    if (video == "OFF" || video == "ON" || video == "ON ") {
+      s.VideoText = video;
+    } else {
+      s.VideoText = s.VideoFlag == 1 ? "ON " : "OFF";
+    }
+  }
+  st.Settings = s;
+  ApplyColourScheme(st, st.Settings.SchemeName);
+  RecomputeTiming(st);
+  return true;
+}
+
+void ShowSetupValue(ProgramState& st, const std::string& text, int row, int currentLine) {
+  if (row == currentLine) {
+    if (st.Settings.SchemeName == "BW") {
+      st.Colour(0, 7);
+    } else {
+      st.Colour(7, 0);
+    }
+  }
+  size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  st.Write(text.substr(start));
+  st.Normal();
+}
+
+std::string Plain(int value) { return std::to_string(value); }
+
+void DrawSetupLines(ProgramState& st, int current) {
+  const Settings& s = st.Settings;
+  struct Line {
+    int row;
+    const char* label;
+    std::string value;
+    const char* unit;
+  };
+  const Line lines[] = {
+      {6, "Words Per Minute   5 < WPM < 40", Plain(s.WordsPerMinute), ""},
+      {7, "Frequency", Plain(s.ToneFrequency), " cps"},
+      {8, "Video display of code ON or OFF?", s.VideoText, ""},
+      {9, "<C>olour or <B>lack and White", s.SchemeName, ""},
+      {10, "Calibrate for three minute test", Plain(s.CalibrationSeconds), " seconds"},
+      {12, "All OK? Scroll to here, <ENTER> to accept", "Accept", ""},
+  };
+  for (const Line& l : lines) {
+    st.WriteAt(l.row, 10, l.label);
+    st.WriteAt(l.row, 60, "- ");
+    ShowSetupValue(st, l.value, l.row, current);
+    st.Write(l.unit);
+  }
+}
+
+void Reverse(ProgramState& st) {
+  if (st.Settings.SchemeName == "BW") {
+    st.Colour(0, 7);
+  } else {
+    st.Colour(7, 0);
+  }
+}
+
+// Collects up to three digits at (row, 62), starting with `first`. Returns the
+// number, or -1 when the entry was given up. `moveBy` receives -1 or +1 when an
+// up or down arrow ended the entry and `arrowsMove` is set.
+int DigitEntry(ProgramState& st, int row, char first, bool arrowsMove, int& moveBy) {
+  std::string digits(1, first);
+  moveBy = 0;
+  for (;;) {
+    Reverse(st);
+    std::string shown = digits;
+    if (shown.size() < 3) shown += std::string(3 - shown.size(), ' ');
+    st.WriteAt(row, 62, shown);
+    st.Normal();
+    const std::string j = st.Pc().WaitKey();
+    if (key::Is(j, key::kUp) || key::Is(j, key::kDown)) {
+      if (!arrowsMove) return -1;
+      moveBy = key::Is(j, key::kUp) ? -1 : 1;
+      return LeadingNumber(digits);
+    }
+    if (key::IsExtended(j)) return -1;
+    if (j[0] == key::kEnter) return LeadingNumber(digits);
+    if (j[0] < '0' || j[0] > '9') return -1;
+    digits += j[0];
+    if (LeadingNumber(digits) > 99) return LeadingNumber(digits);
+  }
+}
+
+}  // namespace
+
+void RecomputeTiming(ProgramState& st) {
+  Settings& s = st.Settings;
+  s.SpeedFactor = 3095.0F / static_cast<float>(s.CalibrationSeconds);
+  s.ElementTicks = s.SpeedFactor / static_cast<float>(s.WordsPerMinute);
+}
+
+std::string SettingsFileText(const Settings& s) {
+  return NumberText(s.WordsPerMinute) + NumberText(s.ToneFrequency) + NumberText(s.VideoFlag) +
+         s.SchemeName + "\r\n" + NumberText(s.CalibrationSeconds) + NumberText(s.SpeedFactor) +
+         s.VideoText + "\r\n";
+}
+
+void PlaySetupDemo(ProgramState& st) {
+  const double dit = st.Settings.ElementTicks;
+  const double f = st.Settings.ToneFrequency;
+  Platform& pc = st.Pc();
+  for (int i = 0; i < 4; ++i) {
+    pc.PlayTone(f, 3 * dit);
+    pc.PlayTone(kSilentFrequency, dit);
+    pc.PlayTone(f, dit);
+    pc.PlayTone(kSilentFrequency, dit);
+    pc.PlayTone(f, 3 * dit);
+    pc.PlayTone(kSilentFrequency, 3 * dit);
+  }
+}
+
+void SetupScreen(ProgramState& st, int& mode) {
+  if (mode == SetupRecompute) {
+    RecomputeTiming(st);
+    return;
+  }
+  int current = 6;
+  if (mode == SetupTemporary) {
+    ShowTitleLine(st, "+++++ TEMPORARY SETUP CHANGES +++++", 1, 4);
+  } else if (mode == SetupDefaults) {
+    SetDefaults(st);
+    return;
+  } else {
+    if (!ReadSettings(st)) {
+      // No settings file yet: the defaults are written so that the setup
+      // screen has a file to show and change from the first run.
+      SetDefaults(st);
+      WriteSettings(st);
+      if (mode == SetupLoad) return;
+    }
+    if (mode == SetupLoad) return;
+    if (mode < 0 || mode > 4) return;
+    ClearRows(st, 3, 23);
+    ShowTitleLine(st, "+++++++ INITIAL SETUP +++++++", 1, 4);
+    current = mode + 6;
+  }
+  ShowHint(st, "ChoN");
+  for (;;) {
+    ClearRows(st, 5, 22);
+    const char* demo = "         <D> for Demo (before or after changing value) . . .";
+    switch (current) {
+      case 6:
+        st.At(15, 10);
+        st.WriteLine("Speed must be between 5 and 40 WPM");
+        st.WriteLine(demo);
+        break;
+      case 7:
+        st.At(15, 10);
+        st.WriteLine("Frequency must be between 300 and 999 cps");
+        st.WriteLine(demo);
+        break;
+      case 8:
+      case 9:
+        st.WriteAt(15, 10, "Use <ANY_KEY> to toggle");
+        break;
+      case 10: {
+        int row = 15;
+        ShowHelpSection(st, "17", "18", row);
+        break;
+      }
+      case 12:
+        st.WriteAt(13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
+        break;
+      default:
+        break;
+    }
+    DrawSetupLines(st, current);
+    const std::string raw = st.Pc().WaitKey();
+    const std::string k = key::IsExtended(raw) ? raw : Upper(raw);
+    if (key::Is(k, key::kDown)) {
+      current = current == 12 ? 6 : (current == 10 ? 12 : current + 1);
+      continue;
+    }
+    if (key::Is(k, key::kUp)) {
+      current = current == 6 ? 12 : (current == 12 ? 10 : current - 1);
+      continue;
+    }
+    if (k == "D") {
+      if (current == 12) {
+        int defaults = SetupDefaults;
+        SetupScreen(st, defaults);
+      } else if (current == 6 || current == 7) {
+        PlaySetupDemo(st);
+      }
+      continue;
+    }
+    const bool extended = key::IsExtended(k);
+    const bool digit = !extended && k[0] >= '0' && k[0] <= '9';
+    Settings& s = st.Settings;
+    switch (current) {
+      case 6: {
+        if (!digit) break;
+        Reverse(st);
+        st.WriteAt(6, 62, k + " ");
+        st.Normal();
+        const std::string j = st.Pc().WaitKey();
+        const int value = j == "\r" ? LeadingNumber(k) : LeadingNumber(k + j);
+        if (value >= 5 && value <= 40) {
+          s.WordsPerMinute = value;
+          RecomputeTiming(st);
+        }
+        break;
+      }
+      case 7: {
+        if (!digit) break;
+        int move = 0;
+        const int value = DigitEntry(st, 7, k[0], true, move);
+        if (value >= 300 && value <= 999) s.ToneFrequency = value;
+        current += move;
+        break;
+      }
+      case 8:
+        if (extended || k == "\r") break;
+        if (s.VideoFlag == 1) {
+          s.VideoFlag = 0;
+          s.VideoText = "OFF";
+        } else {
+          s.VideoFlag = 1;
+          s.VideoText = "ON ";
+        }
+        break;
+      case 9:
+        if (extended || k == "\r") break;
+        s.SchemeName = s.SchemeName == "COL" ? "BW" : "COL";
+        ApplyColourScheme(st, s.SchemeName);
+        break;
+      case 10: {
+        if (!digit) break;
+        int move = 0;
+        const int value = DigitEntry(st, 10, k[0], false, move);
+        if (value >= 100 && value <= 300) {
+          s.CalibrationSeconds = value;
+          RecomputeTiming(st);
+        }
+        break;
+      }
+      case 12:
+        if (k == "\r") {
+          if (mode != SetupTemporary) {
+            WriteSettings(st);
+            ClearRows(st, 3, 23);
+          }
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace keylark

@@ -1,0 +1,73 @@
+#include "shell/errors.h"
+
+#include <string>
+
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+
+namespace keylark {
+
+ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
+  st.LastError = e;
+  st.At(19, 10);
+  st.Pc().Bell();
+  switch (e) {
+    case err::kSubscriptOutOfRange:
+      st.WriteLine("Subscript out of range in " + std::to_string(e));
+      // Trying the same step again would fail the same way: go on instead.
+      st.ErrorClass = 10;
+      return ErrorOutcome::Continue;
+    case err::kIllegalFunctionCall:
+      ShowMessage(st, "I");
+      throw EndProgram(1);
+    case err::kBadFileNameOrNumber:
+      st.ErrorClass = 10;
+      return ErrorOutcome::Continue;
+    case err::kFileNotFound:
+      st.ErrorClass = 7;
+      return ErrorOutcome::Continue;
+    case err::kFileAlreadyExists:
+      st.ErrorClass = 8;
+      return ErrorOutcome::Continue;
+    case err::kBadFileName:
+      st.ErrorClass = 18;
+      return ErrorOutcome::Continue;
+    case err::kPathFileAccess:
+      ShowMessage(st, "D");
+      // A folder or a refused access stays so: the step is given up and the
+      // feature sees a bad name.
+      st.ErrorClass = 10;
+      return ErrorOutcome::Continue;
+    case err::kDeviceIoError: {
+      DrawMessage(st, "M");
+      // A medium that stays faulty must not trap the user: Esc gives up.
+      st.Colour(15, st.Colours.HintBackground);
+      st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
+      st.Normal();
+      const std::string k = st.Pc().WaitKey();
+      if (k == "\x1b") {
+        st.ErrorClass = 10;
+        return ErrorOutcome::Continue;
+      }
+      return ErrorOutcome::Retry;
+    }
+    default: {
+      // The number without its trailing blank: a blank and the digits.
+      const std::string number = " " + std::to_string(e);
+      ShowHint(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
+      const std::string k = st.Pc().WaitKey();
+      if (k == "\r") return ErrorOutcome::Continue;
+      throw EndProgram(1);
+    }
+  }
+}
+
+void PrinterErrorHandler(ProgramState& st, int e) {
+  st.PrinterErrorNumber = e;
+  st.PrinterStatus = (e == err::kDeviceFault || e == err::kOutOfPaper ||
+                      e == err::kBadFileNameOrNumber)
+                         ? 25
+                         : 999;
+}
+
+}  // namespace keylark

@@ -1,0 +1,47 @@
+#include "shell/frame.h"
+
+namespace keylark {
+
+void ApplyColourScheme(ProgramState& st, std::string& name) {
+  if (name.empty()) name = "COL";
+  ColourScheme& c = st.Colours;
+  if (name == "COL") {
+    c = {9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
+  } else if (name == "BW") {
+    c = {0, 0, 0, 7, 15, 7, 15, 7, 15, 0, 15};
+  }
+  st.Normal();
+  ShowTitleLine(st, kNoticeLine, 1, 2);
+}
+
+void ClearRows(ProgramState& st, int first, int last) {
+  const std::string blanks(80, ' ');
+  for (int row = first; row <= last; ++row) st.WriteAt(row, 1, blanks);
+}
+
+void ShowTitleLine(ProgramState& st, const std::string& text, int /*spare*/, int row) {
+  const int length = static_cast<int>(text.size());
+  int column = (80 - length) / 2 - 1;
+  if ((80 - length) < 0 && (80 - length) % 2 != 0) --column;  // whole part rounds down
+  if (column < 5) column = 5;
+  if (text.empty() || text == kNoticeLine) {
+    st.Colour(15, st.Colours.HintBackground);
+    ClearRows(st, 1, 2);
+    st.WriteAt(1, 13, kBannerTitle);
+    st.At(2, 18);
+    st.WriteLine(text);
+    st.Normal();
+    return;
+  }
+  ClearRows(st, row, row + 1);
+  st.Colour(15, st.Colours.NormalBackground);
+  st.At(row, column);
+  st.WriteLine(text.substr(0, 70));
+  if (length > 70) {
+    const std::string rest = text.substr(70);
+    st.WriteAt(row + 1, (80 - static_cast<int>(rest.size())) / 2 - 1, rest);
+  }
+  st.Normal();
+}
+
+}  // namespace keylark

@@ -1,0 +1,20 @@
+// Features whose screens are not built yet: the menu returns at once.
+#include "shell/features.h"
+
+namespace keylark {
+
+void FileTypeService(ProgramState& /*st*/) {}
+void FileViewService(ProgramState& /*st*/, const std::string& /*modeText*/) {}
+void FilePrintService(ProgramState& /*st*/) {}
+void FileDeleteService(ProgramState& /*st*/) {}
+void ExamFileService(ProgramState& /*st*/) {}
+void RunRandomGroupTest(ProgramState& /*st*/, int& /*testFormat*/) {}
+void RunExamFromFile(ProgramState& /*st*/) {}
+void ExaminerControl(ProgramState& /*st*/, int& /*mode*/, int& /*systemSecured*/,
+                     std::string& /*text*/) {}
+void FileListService(ProgramState& /*st*/) {}
+void RunFilePractice(ProgramState& st) { st.FilePracticeMode = 0; }
+void RunPracticeGroups(ProgramState& /*st*/) {}
+void RunTypeAndListen(ProgramState& /*st*/) {}
+
+}  // namespace keylark

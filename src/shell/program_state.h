@@ -1,0 +1,121 @@
+// The program-wide state of the trainer: the built-in tables, the settings, the
+// colour scheme, the menu position and every variable the features share. One
+// object holds it all; each test builds its own.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "screen/platform.h"
+
+namespace keylark {
+
+struct Settings {
+  int WordsPerMinute = 30;
+  int ToneFrequency = 550;
+  int VideoFlag = 0;
+  std::string VideoText = "OFF";
+  std::string SchemeName = "COL";
+  int CalibrationSeconds = 180;
+  float SpeedFactor = 3095.0F / 180.0F;
+  float ElementTicks = 3095.0F / 180.0F / 30.0F;
+};
+
+// The eleven colour slots; all 0 until the first scheme is applied.
+struct ColourScheme {
+  int CodeBarForeground = 0;
+  int HighlightForeground = 0;
+  int NormalBackground = 0;
+  int HighlightBackground = 0;
+  int MarkerForeground = 0;
+  int HintBackground = 0;
+  int MenuForeground = 0;
+  int MenuBackground = 0;
+  int MenuSelectionForeground = 0;
+  int MenuSelectionBackground = 0;
+  int MenuHotForeground = 0;
+};
+
+inline constexpr int kTitleCount = 7;
+inline constexpr int kItemsPerTitle = 10;
+
+struct MenuTables {
+  std::array<std::string, kTitleCount + 1> Titles;  // 1-based
+  std::array<int, kTitleCount + 1> ItemCounts{};
+  std::array<std::array<std::string, kItemsPerTitle + 1>, kTitleCount + 1> Labels;
+};
+
+// Modes of the sender (values as the features pass them).
+enum SendModeValue : int {
+  TestCopy = 1,
+  PausedCopy = 2,
+  SoundOnly = 3,
+  LongTestCopy = 4,
+  GroupSend = 6,
+  ContinuousShow = 18,
+};
+
+class ProgramState {
+ public:
+  explicit ProgramState(Platform& platform) : platform_(platform) {}
+
+  Platform& Pc() { return platform_; }
+  TextScreen& Screen() { return platform_.Screen(); }
+  FileSystem& Files() { return platform_.Files(); }
+
+  // Built-in tables.
+  MenuTables Menus;
+  std::array<std::string, 10> PracticeGroupSets;  // 1-based; set 9 is the learner's own
+
+  // Menu position.
+  int CurrentTitle = 0;
+  int CurrentItem = 0;
+
+  // Texts the features share.
+  std::string SendText;
+  std::string AnswerText;
+  std::string CandidateName;
+  std::string NormalisedText;
+  std::string SpacedText;
+  std::string CurrentFileName;
+  std::string SaveAnswer;
+
+  int FilePracticeMode = 0;
+
+  // Error handling.
+  int ErrorClass = 0;
+  int LastError = 0;
+  int PrinterErrorNumber = 0;
+  int PrinterStatus = 0;
+
+  ::keylark::Settings Settings;
+  ColourScheme Colours;
+
+  // Copy and score.
+  float CorrectCount = 0;
+  int WrongCount = 0;
+  int RepeatCount = 0;
+
+  // Examiner control.
+  int SystemSecured = 0;
+  std::string ExaminerName;
+
+  // Set when the program is to end through the exit screen.
+  bool QuitRequested = false;
+
+  // Colour shorthands used everywhere.
+  void Normal() { Screen().Color(7, Colours.NormalBackground); }
+  void Colour(int foreground, int background) { Screen().Color(foreground, background); }
+  void At(int row, int column) { Screen().Locate(row, column); }
+  void Write(std::string_view text) { Screen().Print(text); }
+  void WriteLine(std::string_view text) { Screen().PrintLine(text); }
+  void WriteAt(int row, int column, std::string_view text) {
+    At(row, column);
+    Write(text);
+  }
+
+ private:
+  Platform& platform_;
+};
+
+}  // namespace keylark

@@ -1,0 +1,52 @@
+#include "shell/title_screen.h"
+
+namespace keylark {
+namespace {
+
+// The maker's large capitals, drawn as blocks: V in columns 5-8, S in 22-26.
+constexpr const char* kBigV[7] = {"X..X", "X..X", "X..X", "X..X", "X..X", ".XX.", ".XX."};
+constexpr const char* kBigS[7] = {".XXXX", "X....", "X....", ".XXX.", "....X", "....X", "XXXX."};
+
+}  // namespace
+
+void ShowTitleScreen(ProgramState& st) {
+  TextScreen& s = st.Screen();
+  s.Locate(1, 1);
+  s.ShowCursor(false);
+  s.SetWidth(40);
+  st.Normal();
+  s.Clear();
+  const ColourScheme& c = st.Colours;
+  auto blocks = [&](int column, const char* const* shape) {
+    for (int r = 0; r < 7; ++r) {
+      st.At(2 + r, column);
+      for (const char* p = shape[r]; *p != '\0'; ++p) {
+        if (*p == 'X') {
+          st.Colour(c.HighlightForeground, c.MarkerForeground);
+        } else {
+          st.Normal();
+        }
+        st.Write(" ");
+      }
+    }
+  };
+  blocks(5, kBigV);
+  blocks(22, kBigS);
+  st.Normal();
+  st.WriteAt(3, 9, "A N T R E L L");
+  st.WriteAt(7, 9, "O F T W A R E");
+  st.WriteAt(14, 12, "KEYLARK");
+  st.WriteAt(16, 15, "Version 4.01");
+  st.Colour(c.HighlightForeground, c.HighlightBackground);
+  st.WriteAt(23, 5, " Press <ANY_KEY> to continue . . ");
+  st.Normal();
+  const std::string notice = st.Pc().StartupNotice();
+  if (!notice.empty()) st.WriteAt(25, 1, notice.substr(0, 39));
+  st.Pc().WaitKey();
+  s.SetWidth(80);
+  st.Normal();
+  s.Clear();
+  s.ResetScrollRegion();
+}
+
+}  // namespace keylark
