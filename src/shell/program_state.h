@@ -96,6 +96,9 @@ class ProgramState {
   int WrongCount = 0;
   int RepeatCount = 0;
 
+  // Seconds the last test took from its start to its last symbol.
+  double LastTestSeconds = 0;
+
   // Examiner control.
   int SystemSecured = 0;
   std::string ExaminerName;

@@ -1,0 +1,223 @@
+#include "morse/sender.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "guidance/hints.h"
+#include "morse/alphabet.h"
+#include "morse/test_run.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+enum class Answer { Correct, Again, Escape };
+
+struct SendState {
+  double dit = 0;
+  double dah = 0;
+  int copyRow = kCopyFirstRow;
+  int copyColumn = 10;
+};
+
+void NextCopyRow(ProgramState& st, SendState& s) {
+  s.copyColumn = 10;
+  ++s.copyRow;
+  if (s.copyRow > kCopyLastRow) {
+    ClearRows(st, kCopyFirstRow, kCopyLastRow);
+    s.copyRow = kCopyFirstRow;
+  }
+}
+
+void BlankSpaceCue(ProgramState& st) {
+  st.Screen().ShowCursor(false);
+  st.Colour(st.Colours.MarkerForeground, 7);
+  st.At(21, 10);
+  st.WriteLine(" BLANK SPACE = PRESS <SPACEBAR> ");
+  st.Normal();
+  for (int f = 400; f <= 7000; f += 50) st.Pc().PlayTone(f, 30.0 / f);
+}
+
+Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
+  std::string u;
+  do {
+    u = st.Pc().WaitKey();
+  } while (key::IsExtended(u));  // arrows and function keys are no answer
+  u = Upper(u);
+  if (u == "[") {
+    st.At(15, 10);
+    st.Write("Type letters, then <ENTER>: Closing bracket optional.[");
+    u = "[" + Upper(st.Pc().ReadLine(true));
+    if (u.back() != ']') u += "]";
+    ClearRows(st, 15, 15);
+  }
+  NormaliseText(st, u);
+  const std::string n = st.NormalisedText;
+  if (n == std::string(1, ch)) {
+    st.CorrectCount += 1;
+    const std::string shown = DisplayFormOf(std::string(1, ch));
+    st.WriteAt(s.copyRow, s.copyColumn, shown);
+    s.copyColumn += static_cast<int>(DisplayFormOf(n).size());
+    if (ch == ' ') {
+      st.Screen().ShowCursor(false);
+      st.WriteAt(21, 10, std::string(32, ' '));
+    }
+    const std::string nForm = DisplayFormOf(n);
+    if (s.copyColumn >= 65 && s.copyColumn <= 74 && (nForm == " " || nForm.back() == ']')) {
+      NextCopyRow(st, s);
+    } else if (s.copyColumn >= 75) {
+      NextCopyRow(st, s);
+    }
+    return Answer::Correct;
+  }
+  if (n == "\b") {
+    st.RepeatCount += 1;
+    ClearRows(st, 21, 21);
+    return Answer::Again;
+  }
+  if (n == "\x1b") {
+    ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
+    return Answer::Escape;
+  }
+  ClearRows(st, 21, 21);
+  st.Pc().PlayTone(200, 4 * s.dah);
+  st.WrongCount += 1;
+  return Answer::Again;
+}
+
+void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
+  Platform& pc = st.Pc();
+  const double f = st.Settings.ToneFrequency;
+  int barColumn = 10;
+  if (ch == ' ') {
+    pc.PlayTone(kSilentFrequency, 4 * s.dit);
+    if (mode == PausedCopy || mode == SoundOnly) BlankSpaceCue(st);
+  } else {
+    // A character without a table row is sent as a symbol gap alone.
+    for (char element : PatternOf(ch)) {
+      const bool dit = element == 'i';
+      pc.PlayTone(f, dit ? s.dit : s.dah);
+      if (st.Settings.VideoFlag == 1) {
+        st.Colour(st.Colours.CodeBarForeground, 7);
+        st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
+        st.Normal();
+        barColumn += dit ? 6 : 12;
+      } else {
+        std::string keys = pc.PollKey();
+        if (!key::IsExtended(keys)) keys = Upper(keys);
+        if (!keys.empty()) CopyCollector(st, keys);
+      }
+      pc.PlayTone(kSilentFrequency, s.dit);
+    }
+  }
+  pc.PlayTone(kSilentFrequency, 2 * s.dit);
+}
+
+}  // namespace
+
+void CopyCollector(ProgramState& st, std::string& keys) {
+  // Extended keys (arrows and the like) are not part of a copy.
+  if (!key::IsExtended(keys)) {
+    for (char c : keys) {
+      if (c == '\r') {
+        st.Screen().NewLine();
+      } else {
+        st.Write(std::string(1, c));
+      }
+      st.AnswerText.push_back(c);
+    }
+  }
+  keys.clear();
+}
+
+void ShowScoreSummary(ProgramState& st, float& correct, int& wrong, int& repeats) {
+  float total = static_cast<float>(wrong) + correct + static_cast<float>(repeats);
+  if (total == 0.0F) total = 0.01F;
+  if (correct == 0.0F) correct = 0.000001F;
+  ClearRows(st, 21, 22);
+  st.At(21, 10);
+  st.WriteLine("Out of" + NumberText(std::floor(total)) + "symbols sent," +
+               NumberText(std::floor(correct)) + "were correct first time," + NumberText(wrong) +
+               "were wrong.");
+  std::string line = "Score =" + NumberText(std::floor(correct * 100.0F / total)) + "% correct";
+  if (repeats != 0) line += ", with" + NumberText(repeats) + "requests for repeats.";
+  st.At(22, 10);
+  st.WriteLine(line);
+}
+
+void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
+  Settings& settings = st.Settings;
+  if (settings.VideoText.rfind("ON", 0) == 0) settings.VideoFlag = 1;
+  SendState s;
+  s.dit = settings.ElementTicks;
+  s.dah = 3 * s.dit;
+  st.Screen().ShowCursor(false);
+  switch (mode) {
+    case TestCopy:
+    case PausedCopy:
+    case GroupSend:
+      ShowHint(st, "QK");
+      break;
+    case ContinuousShow:
+      ShowHint(st, st.FilePracticeMode == 24 ? "Abort" : "QK");
+      break;
+    default:
+      break;
+  }
+  st.CorrectCount = 0;
+  st.WrongCount = 0;
+  st.RepeatCount = 0;
+  float savedTicks = 0;
+  double startTime = 0;
+  const bool testMode = mode == TestCopy || mode == LongTestCopy;
+  if (testMode) {
+    const bool go = PrepareTestRun(st, text, mode, savedTicks, startTime);
+    if (!go) {
+      if (savedTicks != 0) settings.ElementTicks = savedTicks;
+      return;
+    }
+    s.dit = settings.ElementTicks;
+    s.dah = 3 * s.dit;
+  }
+  st.Pc().FlushKeys();
+  for (char raw : text) {
+    const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
+    for (;;) {
+      SendSymbol(st, s, ch, mode);
+      if (mode != PausedCopy && mode != ContinuousShow) break;
+      if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == "\x1b") {
+        st.Pc().FlushKeys();
+        if (savedTicks != 0) settings.ElementTicks = savedTicks;
+        return;
+      }
+      if (mode == ContinuousShow) {
+        const std::string shown = DisplayFormOf(std::string(1, ch));
+        st.WriteAt(s.copyRow, s.copyColumn, shown);
+        s.copyColumn += static_cast<int>(shown.size());
+        if (s.copyColumn >= 75) NextCopyRow(st, s);
+        break;
+      }
+      const Answer answer = AnswerStep(st, s, ch);
+      if (answer == Answer::Correct) break;
+      if (answer == Answer::Escape) {
+        if (savedTicks != 0) settings.ElementTicks = savedTicks;
+        return;
+      }
+    }
+  }
+  if (savedTicks != 0) settings.ElementTicks = savedTicks;
+  if (testMode) {
+    FinishTestRun(st, text, mode, startTime);
+  } else if (mode == PausedCopy || mode == GroupSend) {
+    ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
+  }
+}
+
+}  // namespace keylark

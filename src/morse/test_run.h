@@ -1,0 +1,23 @@
+// The test run around a timed test: the candidate's instructions, Auto Speed,
+// the start by ENTER twice, and the finishing after the last symbol.
+#pragma once
+
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace keylark {
+
+// Runs before the first symbol in the test modes. False when the candidate left
+// at the start screen (nothing is sent then). `savedTicks` receives the dit
+// length Auto Speed saved (0 when it did not run); `startTime` the clock at the
+// start.
+bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& savedTicks,
+                    double& startTime);
+// Runs after the last symbol: the candidate finishes typing, the copy is
+// cleaned, and the mode is set to 0.
+void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double startTime);
+// The Auto Speed estimate: units counted over the text.
+double AutoSpeedUnits(const std::string& text);
+
+}  // namespace keylark
