@@ -21,8 +21,10 @@ struct ToneSegment {
 class Synthesizer {
  public:
   static constexpr double kDefaultSampleRate = 48000.0;
-  // Width of one edge, centred on its boundary.
-  static constexpr double kDefaultEdgeSeconds = 0.008;
+  // Width of one edge, centred on its boundary: wide enough to keep the keying
+  // sidebands 65 dB down 300 Hz from the carrier, short enough for a rise (10-90 %)
+  // of 3.6 ms.
+  static constexpr double kDefaultEdgeSeconds = 0.010;
   static constexpr float kAmplitude = 0.5F;
 
   explicit Synthesizer(double sampleRate = kDefaultSampleRate,
