@@ -12,9 +12,5 @@ void RunRandomGroupTest(ProgramState& /*st*/, int& /*testFormat*/) {}
 void RunExamFromFile(ProgramState& /*st*/) {}
 void ExaminerControl(ProgramState& /*st*/, int& /*mode*/, int& /*systemSecured*/,
                      std::string& /*text*/) {}
-void FileListService(ProgramState& /*st*/) {}
-void RunFilePractice(ProgramState& st) { st.FilePracticeMode = 0; }
-void RunPracticeGroups(ProgramState& /*st*/) {}
-void RunTypeAndListen(ProgramState& /*st*/) {}
 
 }  // namespace keylark

@@ -1,0 +1,123 @@
+#include <cctype>
+
+#include "files/file_list.h"
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "screen/files.h"
+#include "settings/setup.h"
+#include "shell/errors.h"
+#include "shell/features.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Rows where a displayed file is shown; a longer file is shown page by page.
+constexpr int kShowFirstRow = 7;
+constexpr int kShowLastRow = 20;
+constexpr int kShowWidth = 71;  // columns 10 to 80
+
+// One pass of the feature; true when the learner asks for another.
+bool PracticeOnce(ProgramState& st) {
+  const bool listen = st.FilePracticeMode == 24;
+  std::string showText;
+  for (;;) {
+    ClearRows(st, 3, 23);
+    ShowTitleLine(st, listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++",
+                  1, 4);
+    ChooseFile(st, FileListMode::ChoosePractice);
+    if (st.CurrentFileName.empty() || st.CurrentFileName == "\x1b") return false;
+    ClearRows(st, 21, 22);
+    st.WriteAt(22, 11, st.CurrentFileName.substr(0, 70));
+    ClearRows(st, 7, 20);
+    // A name the rules rejected is never opened, in either mode.
+    if (st.ErrorClass != 11) break;
+    st.ErrorClass = 0;
+  }
+  if (!listen) {
+    st.WriteAt(7, 10, "Display the text Yes / No?");
+    ShowHint(st, "Dsp");
+    showText = Upper(st.Pc().WaitKey());
+    ClearRows(st, 7, 7);
+  }
+  std::string fileText;
+  st.Screen().ShowCursor(false);
+  st.At(7, 10);
+  std::vector<std::string> lines;
+  Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
+  if (st.ErrorClass == 10 || st.ErrorClass == 7 || st.ErrorClass == 18) {
+    ShowMessage(st, st.ErrorClass == 7 ? "F" : "B");
+    ClearRows(st, 22, 22);
+    st.ErrorClass = 0;
+  } else {
+    int row = kShowFirstRow;
+    for (const std::string& line : lines) {
+      fileText += Upper(line) + " ";
+      if (showText != "Y") continue;
+      for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
+        if (row > kShowLastRow) {
+          ShowMessage(st, "More");
+          ClearRows(st, kShowFirstRow, kShowLastRow);
+          row = kShowFirstRow;
+        }
+        st.WriteAt(row++, 10, line.substr(at, kShowWidth));
+      }
+    }
+    if (!fileText.empty()) fileText.pop_back();
+    NormaliseText(st, fileText);
+    fileText = st.NormalisedText;
+    if (showText == "Y") ShowMessage(st, "");
+    for (;;) {
+      ClearRows(st, 5, 21);
+      const Settings& s = st.Settings;
+      st.WriteAt(6, 20, "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " +
+                            NumberText(s.ToneFrequency) + " : Video = " + s.VideoText);
+      if (listen) {
+        ShowHint(st, "Any");
+      } else {
+        ShowHint(st, "Chg");
+        st.WriteAt(20, 5,
+                   "Do you want to make any changes? Yes/No? Although each new letter is only");
+        st.WriteAt(21, 5,
+                   "sent after you type the last one, WPM affects the sound of each symbol.");
+      }
+      const std::string k = Upper(st.Pc().WaitKey());
+      if (listen || k != "Y") break;
+      int mode = SetupTemporary;
+      SetupScreen(st, mode);
+    }
+    ClearRows(st, 20, 21);
+    if (listen) {
+      int mode = ContinuousShow;
+      SendMorseText(st, fileText, mode);
+    } else {
+      int row = 17;
+      ShowHelpSection(st, "11", "12", row);
+      ShowMessage(st, "Q");
+      int mode = PausedCopy;
+      SendMorseText(st, fileText, mode);
+      ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
+    }
+  }
+  ShowHint(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
+  return Upper(st.Pc().WaitKey()) == "Y";
+}
+
+}  // namespace
+
+void RunFilePractice(ProgramState& st) {
+  while (PracticeOnce(st)) {
+  }
+  st.FilePracticeMode = 0;
+}
+
+}  // namespace keylark

@@ -1,0 +1,247 @@
+#include <cctype>
+
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "practice/practice.h"
+#include "settings/setup.h"
+#include "shell/features.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void ShowHelp(ProgramState& st, const char* a, const char* b, int row) {
+  ShowHelpSection(st, a, b, row);
+}
+
+std::string SettingsLine(ProgramState& st, const char* middle, const char* video) {
+  const Settings& s = st.Settings;
+  return "WPM = " + NumberText(s.WordsPerMinute) + middle + NumberText(s.ToneFrequency) + video +
+         s.VideoText;
+}
+
+void DrawSelectionScreen(ProgramState& st) {
+  static const char* kLabels[9] = {"          all dits (or nearly!)",
+                                   "           all dahs (or nearly!)",
+                                   "         all start with dit dah",
+                                   "      mostly start with dit dit",
+                                   "             all start with dah",
+                                   "             all start with dah",
+                                   " common pro-signs",
+                                   "                others",
+                                   "Your choices for extra practice...."};
+  ClearRows(st, 3, 24);
+  ShowTitleLine(st, "++++ RANDOM PRACTICE GROUPS ++++", 1, 4);
+  ShowHelp(st, "6", "7", 5);
+  for (int k = 1; k <= 9; ++k) {
+    std::string row = std::to_string(k) + " = " + st.PracticeGroupSets[k];
+    if (k < 9 || st.PracticeGroupSets[9].empty()) row += kLabels[k - 1];
+    st.WriteAt(10 + k, 18, row.substr(0, 63));
+  }
+  ShowHint(st, "T");
+}
+
+}  // namespace
+
+std::string MakeRandomText(ProgramState& st, const std::string& source) {
+  Platform& pc = st.Pc();
+  pc.Randomize(pc.SecondsSinceMidnight());
+  const auto n = static_cast<long>(source.size());
+  std::string out;
+  out.reserve(source.size());
+  for (long i = 0; i < n; ++i) {
+    long k = 0;
+    do {
+      k = static_cast<long>(static_cast<double>(n) * pc.Random()) + 1;
+    } while (k < 1 || k > n);
+    out.push_back(source[static_cast<size_t>(k - 1)]);
+  }
+  return out;
+}
+
+std::string MakePracticePool(const std::string& selection) {
+  if (selection.empty()) return {};
+  std::string pool;
+  while (pool.size() < kPracticePoolSize) pool = pool + pool + selection;
+  pool.resize(kPracticePoolSize);
+  return pool;
+}
+
+void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupLength,
+                          const std::string& answerKey) {
+  const bool spaced = answerKey == "I";
+  if (spaced) groupLength *= 2;
+  size_t p = 0;
+  ClearRows(st, 7, 22);
+  float right = 0;
+  int wrong = 0;
+  while (p < text.size()) {
+    const std::string group = text.substr(p, static_cast<size_t>(groupLength));
+    int repeats = 0;
+    ShowHint(st, "QK");
+    std::string k;
+    for (;;) {
+      int mode = GroupSend;
+      SendMorseText(st, group, mode);
+      ShowHint(st, "QK");
+      ShowHelp(st, spaced ? "14" : "13", spaced ? "15" : "14", 10);
+      ClearRows(st, 17, 22);
+      do {
+        k = st.Pc().WaitKey();
+      } while (key::IsExtended(k));  // arrows and function keys start no answer
+      if (k == "\b" || k == "\r") {
+        repeats += static_cast<int>(group.size());
+        continue;
+      }
+      break;
+    }
+    if (k != "\x1b") {
+      k = Upper(k);
+      st.WriteAt(10, 68, k);
+      st.Screen().ShowCursor(true);
+      std::string answer = k + st.Pc().ReadLine(true);
+      st.Screen().ShowCursor(false);
+      NormaliseText(st, answer);
+      std::string normal = st.NormalisedText;
+      if (spaced) {
+        InsertSpaces(st, normal);
+        normal = st.SpacedText;
+      }
+      const std::string sent = DisplayFormOf(group);
+      const std::string typed = DisplayFormOf(normal);
+      ClearRows(st, 10, 14);
+      st.WriteAt(10, 10, "This was sent:-  " + sent);
+      st.WriteAt(12, 10, "This was your answer:-  ");
+      right = 0;
+      wrong = 0;
+      for (size_t i = 0; i < typed.size(); ++i) {
+        if (i >= sent.size() || typed[i] != sent[i]) {
+          st.Colour(st.Colours.HighlightForeground, st.Colours.HighlightBackground);
+          ++wrong;
+        } else {
+          st.Normal();
+          right += 1;
+        }
+        // The answer may be longer than the row: it stops at the screen's edge.
+        if (st.Screen().CursorRow() == 12 && !st.Screen().PendingWrap()) {
+          st.Write(std::string(1, typed[i]));
+        }
+      }
+      st.Normal();
+    }
+    ShowScoreSummary(st, right, wrong, repeats);
+    ShowHint(st, " Press any key for next group, <ESC> to terminate.... ");
+    if (st.Pc().WaitKey() == "\x1b") return;
+    ClearRows(st, 10, 22);
+    p += static_cast<size_t>(groupLength);
+  }
+}
+
+void RunPracticeGroups(ProgramState& st) {
+  std::string& set8 = st.PracticeGroupSets[8];
+  set8 += '"';
+  if (set8.size() > 16) set8.resize(16);
+  std::string& userSet = st.PracticeGroupSets[9];
+  for (;;) {
+    DrawSelectionScreen(st);
+    int echoColumn = 51;
+    std::string selection;
+    st.Screen().ShowCursor(false);
+    st.WriteAt(21, 10, "Type the Group number(s), then <ENTER> - ");
+    bool restart = false;
+    for (;;) {
+      std::string k = st.Pc().WaitKey();
+      if (k == "\x1b") return;
+      if (k == "\r") break;
+      k = Upper(k);
+      if (k == "E") {
+        userSet.clear();
+        k = "9";
+      }
+      if (k.size() == 1 && k[0] >= '1' && k[0] <= '9' && !(k == "9" && userSet.empty())) {
+        st.Screen().ShowCursor(false);
+        st.WriteAt(21, echoColumn, k + ",");
+        echoColumn += 3;
+        selection += st.PracticeGroupSets[k[0] - '0'];
+        // The echo stops at the screen's edge; the choice still counts.
+        if (echoColumn > 78) echoColumn = 78;
+        continue;
+      }
+      if (k == "9") {
+        ClearRows(st, 21, 23);
+        st.At(21, 10);
+        st.Screen().ShowCursor(true);
+        st.Write("Type your selection for Group 9, then <ENTER> :-");
+        userSet = Upper(st.Pc().ReadLine(true));
+        st.Screen().ShowCursor(false);
+      }
+      restart = true;
+      break;
+    }
+    if (restart || selection.empty()) continue;
+
+    std::string shownSelection = selection;
+    for (;;) {
+      ShowTitleLine(st, "GROUP PRACTICE - ( " + shownSelection + " )", 1, 4);
+      ClearRows(st, 5, 23);
+      st.WriteAt(5, 19, SettingsLine(st, " : Tone = ", " : Video =  "));
+      st.WriteAt(7, 17, "Do you want to make any changes?  <Y>es/<N>o");
+      ShowHint(st, "Chg");
+      if (Upper(st.Pc().WaitKey()) != "Y") break;
+      int mode = SetupTemporary;
+      SetupScreen(st, mode);
+    }
+    ClearRows(st, 6, 7);
+    ShowHelp(st, "12", "13", 7);
+    ShowHint(st, "SC");
+    int groupLength = 0;
+    while (groupLength == 0) {
+      const std::string k = st.Pc().WaitKey();
+      if (k == "\r") groupLength = 1;
+      if (k.size() == 1 && k[0] >= '1' && k[0] <= '9') groupLength = k[0] - '0';
+    }
+    ClearRows(st, 7, 10);
+    st.WriteAt(6, 19, "Sending in groups of" + (groupLength == 1
+                                                         ? std::string(" single symbols. . .")
+                                                         : NumberText(groupLength) + "symbols. . ."));
+    NormaliseText(st, selection);
+    selection = st.NormalisedText;
+    // A selection of nothing sendable (a learner's set of escapes, say) has no pool.
+    if (selection.empty() || selection == "\x1b" || selection == "\b") continue;
+    std::string practiceText = MakeRandomText(st, MakePracticePool(selection));
+    std::string answerKey;
+    if (groupLength > 1) {
+      st.WriteAt(9, 10, "Insert Spaces? - see Help.");
+      ShowHint(st, "Insert");
+      answerKey = Upper(st.Pc().WaitKey());
+      if (answerKey == "I") {
+        InsertSpaces(st, practiceText);
+        practiceText = st.SpacedText;
+        ClearRows(st, 7, 7);
+        st.WriteAt(5, 17, SettingsLine(st, " + spaces: Tone = ", " : Video = "));
+      }
+      ClearRows(st, 9, 20);
+    }
+    ShowHelp(st, "11", "12", 17);
+    ShowMessage(st, "Q");
+    if (groupLength > 1) {
+      PracticeGroupByGroup(st, practiceText, groupLength, answerKey);
+      continue;
+    }
+    int mode = PausedCopy;
+    SendMorseText(st, practiceText, mode);
+    ShowHint(st, "RG");
+    if (st.Pc().WaitKey() == "\x1b") return;
+  }
+}
+
+}  // namespace keylark

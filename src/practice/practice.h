@@ -1,0 +1,22 @@
+// Practice modes: random groups, type and listen, plain language from files.
+#pragma once
+
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace keylark {
+
+inline constexpr int kPracticePoolSize = 2000;
+inline constexpr const char* kGroupFileName = "GROUP.DAT";
+
+// A text as long as source, each character drawn uniformly from source's.
+std::string MakeRandomText(ProgramState& st, const std::string& source);
+// The pool of random practice: whole copies of the selection and the start of
+// one more, 2000 characters in all.
+std::string MakePracticePool(const std::string& selection);
+// Sends text group by group; groupLength doubles when answerKey is "I".
+void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupLength,
+                          const std::string& answerKey);
+
+}  // namespace keylark

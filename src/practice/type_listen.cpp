@@ -1,0 +1,218 @@
+#include <cctype>
+
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "practice/practice.h"
+#include "screen/files.h"
+#include "screen/platform_error.h"
+#include "settings/setup.h"
+#include "shell/errors.h"
+#include "shell/features.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+// Rows of the echo in individual mode; past the last the area starts again.
+constexpr int kEchoFirstRow = 12;
+constexpr int kEchoLastRow = 23;
+// Rows where a new group is typed.
+constexpr int kTypeFirstRow = 13;
+constexpr int kTypeLastRow = 23;
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string UpperKey(const std::string& k) { return key::IsExtended(k) ? k : Upper(k); }
+
+void IndividualMode(ProgramState& st) {
+  st.WriteAt(8, 10, "Individual letters/characters....");
+  st.WriteAt(10, 10, "Type in a letter or punctuation mark....");
+  int row = kEchoFirstRow;
+  int column = 10;
+  auto nextRow = [&] {
+    column = 10;
+    if (++row > kEchoLastRow) {
+      ClearRows(st, kEchoFirstRow, kEchoLastRow);
+      row = kEchoFirstRow;
+    }
+  };
+  for (;;) {
+    ShowHint(st, "Ty");
+    std::string k = UpperKey(st.Pc().WaitKey());
+    if (k == "\x1b") return;
+    // Arrows, function keys and Backspace have no Morse of their own.
+    if (key::IsExtended(k) || k == "\b") continue;
+    std::string text = k;
+    if (k == "[") {
+      const int bracketColumn = column;
+      st.WriteAt(row, column, "[");
+      ++column;
+      bool closed = false;
+      for (int n = 0; n < 4 && !closed; ++n) {
+        std::string j = UpperKey(st.Pc().WaitKey());
+        if (key::IsExtended(j)) j = " ";
+        if (j == "\r") j = "]";
+        text += j;
+        if (column <= 80) st.WriteAt(row, column, j);
+        ++column;
+        closed = j == "]";
+      }
+      if (closed) {
+        const int width = std::min(static_cast<int>(text.size()), 81 - bracketColumn);
+        st.WriteAt(row, bracketColumn, std::string(static_cast<size_t>(width), ' '));
+        column = bracketColumn;
+      } else {
+        ++column;
+      }
+      if (column >= 71) nextRow();
+    }
+    std::string shown = " ";
+    if (text != " ") {
+      NormaliseText(st, text);
+      const std::string normal = st.NormalisedText;
+      int mode = SoundOnly;
+      SendMorseText(st, normal, mode);
+      shown = DisplayFormOf(normal);
+    }
+    st.WriteAt(row, column, shown.substr(0, static_cast<size_t>(81 - column)));
+    column += static_cast<int>(shown.size());
+    if (column >= 71) nextRow();
+  }
+}
+
+// Reads GROUP.DAT; false when it is missing. Shows the lines from row 10 when
+// `show` is set.
+bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
+  groupText.clear();
+  std::vector<std::string> lines;
+  const bool read = Guarded(st, [&] { lines = st.Files().ReadLines(kGroupFileName); });
+  if (!read) {
+    st.ErrorClass = 0;
+    return false;
+  }
+  int row = 10;
+  for (const auto& line : lines) {
+    if (show && row <= 23) st.WriteAt(row++, 10, line.substr(0, 71));
+    groupText += line;
+  }
+  return true;
+}
+
+void TypeNewGroup(ProgramState& st, std::string& groupText) {
+  ClearRows(st, 8, 23);
+  int row = 10;
+  ShowHelpSection(st, "8", "9", row);
+  ShowHint(st, "2");
+  std::string contents;
+  row = kTypeFirstRow;
+  st.Screen().ShowCursor(true);
+  for (;;) {
+    st.At(row, 10);
+    const std::string line = st.Pc().ReadLine(true);
+    if (line.empty()) break;
+    contents += line + "\r\n";
+    if (++row > kTypeLastRow) {
+      ClearRows(st, kTypeFirstRow, kTypeLastRow);
+      row = kTypeFirstRow;
+    }
+  }
+  st.Screen().ShowCursor(false);
+  Guarded(st, [&] { st.Files().WriteWhole(kGroupFileName, contents); });
+  st.ErrorClass = 0;
+  ReadGroup(st, groupText, false);
+}
+
+void GroupMode(ProgramState& st) {
+  ClearRows(st, 8, 8);
+  st.WriteAt(8, 10, "Groups, messages, etc . . .");
+  st.WriteAt(9, 10, "Your last group was:-");
+  std::string groupText;
+  bool typeNew = true;
+  if (ReadGroup(st, groupText, true) && !groupText.empty()) {
+    ShowHint(st, "RT");
+    typeNew = Upper(st.Pc().WaitKey()) == "R";
+  }
+  for (;;) {
+    if (typeNew) TypeNewGroup(st, groupText);
+    ClearRows(st, 8, 23);
+    typeNew = true;
+    if (!groupText.empty()) break;
+  }
+  NormaliseText(st, groupText);
+  groupText = st.NormalisedText;
+  int playMode = PausedCopy;
+  st.WriteAt(8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
+  ShowHint(st, "C");
+  if (Upper(st.Pc().WaitKey()) == "C") {
+    playMode = ContinuousShow;
+    st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
+    ShowHint(st, "Insert");
+    if (Upper(st.Pc().WaitKey()) == "I") {
+      InsertSpaces(st, groupText);
+      groupText = st.SpacedText;
+    }
+  }
+  ClearRows(st, 8, 22);
+  ShowMessage(st, "R");
+  for (;;) {
+    if (playMode == PausedCopy) {
+      st.WriteAt(19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
+    }
+    int mode = playMode;
+    SendMorseText(st, groupText, mode);
+    ShowHint(st, "Pl");
+    ClearRows(st, 19, 19);
+    for (;;) {
+      const std::string k = st.Pc().WaitKey();
+      if (k == "\x1b") return;
+      if (k == "\r") break;
+    }
+    ClearRows(st, 9, 23);
+  }
+}
+
+}  // namespace
+
+void RunTypeAndListen(ProgramState& st) {
+  for (;;) {
+    ClearRows(st, 3, 23);
+    ShowTitleLine(st, "+++++ TYPE AND LISTEN +++++", 1, 4);
+    const Settings& s = st.Settings;
+    st.WriteAt(6, 19, "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " +
+                          NumberText(s.ToneFrequency) + " : Video =  " + s.VideoText);
+    st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
+    ShowHint(st, "Chg");
+    if (Upper(st.Pc().WaitKey()) != "Y") break;
+    int mode = SetupTemporary;
+    SetupScreen(st, mode);
+  }
+  ShowHint(st, "IG");
+  ClearRows(st, 7, 22);
+  for (;;) {
+    st.WriteAt(8, 10, "Type the letters <I>ndividually or in <G>roups?");
+    const std::string k = st.Pc().PollKey();
+    if (k.empty()) {
+      st.Pc().Idle();
+      continue;
+    }
+    const std::string u = UpperKey(k);
+    if (u == "I") {
+      IndividualMode(st);
+      return;
+    }
+    if (u == "G") {
+      GroupMode(st);
+      return;
+    }
+    if (u == "\x1b") return;
+  }
+}
+
+}  // namespace keylark
