@@ -100,8 +100,8 @@ bool PracticeOnce(ProgramState& st) {
       int mode = ContinuousShow;
       SendMorseText(st, fileText, mode);
     } else {
-      int row = 17;
-      ShowHelpSection(st, "11", "12", row);
+      int helpRow = 17;
+      ShowHelpSection(st, "11", "12", helpRow);
       ShowMessage(st, "Q");
       int mode = PausedCopy;
       SendMorseText(st, fileText, mode);

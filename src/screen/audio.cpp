@@ -62,7 +62,31 @@ bool AudioOutput::Open() {
   return true;
 }
 
+void AudioOutput::OpenVirtual(std::function<void(const float*, size_t)> sink) {
+  virtualRunning_ = true;
+  virtualCard_ = std::thread([this, sink = std::move(sink)] {
+    std::vector<float> buffer(kFramesPerBuffer);
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFramesPerBuffer / Synthesizer::kDefaultSampleRate));
+    auto next = std::chrono::steady_clock::now();
+    while (virtualRunning_) {
+      Callback(buffer.data(), kFramesPerBuffer);
+      sink(buffer.data(), buffer.size());
+      next += period;
+      // A card's clock never hurries to catch up: when this thread was held up,
+      // the card simply goes on from now.
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now;
+      std::this_thread::sleep_until(next);
+    }
+  });
+}
+
 void AudioOutput::Close() {
+  if (virtualRunning_) {
+    virtualRunning_ = false;
+    virtualCard_.join();
+  }
   QuietStderr quiet;
   if (stream_ != nullptr) {
     Pa_StopStream(static_cast<PaStream*>(stream_));
@@ -91,7 +115,7 @@ int AudioOutput::Callback(float* out, unsigned long frames) {
 }
 
 void AudioOutput::Queue(const std::vector<ToneSegment>& tones) {
-  if (stream_ == nullptr) return;
+  if (!Available()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& t : tones) synth_.Append(t, EarliestStart());
 }
@@ -99,7 +123,7 @@ void AudioOutput::Queue(const std::vector<ToneSegment>& tones) {
 void AudioOutput::PlayTone(double frequency, double seconds,
                            const std::function<bool()>& interrupted) {
   if (seconds <= 0) return;
-  if (stream_ == nullptr) {
+  if (!Available()) {
     // No sound card: wait on an ideal timeline of our own so that long runs of
     // short tones do not drift either.
     const auto now = std::chrono::steady_clock::now();
@@ -116,9 +140,11 @@ void AudioOutput::PlayTone(double frequency, double seconds,
   }
   std::unique_lock<std::mutex> lock(mutex_);
   synth_.Append({frequency, seconds}, EarliestStart());
-  // Return while the next tone can still join this one seamlessly: before the
-  // falling edge is rendered, with a few buffers to spare.
-  const double returnAt = synth_.TimelineEnd() - synth_.EdgeSamples() - 3.0 * kFramesPerBuffer;
+  // Return while the next tone can still join this one seamlessly: well before
+  // the falling edge is rendered, since a device may ask for several buffers
+  // at once and the caller needs a moment to queue the next tone.
+  const double returnAt =
+      synth_.TimelineEnd() - synth_.EdgeSamples() - kLeadSeconds * Synthesizer::kDefaultSampleRate;
   while (static_cast<double>(synth_.Position()) < returnAt) {
     if (interrupted()) return;
     advanced_.wait_for(lock, std::chrono::milliseconds(20));

@@ -5,10 +5,13 @@
 // no gap. Without a device every tone still takes its time, in silence.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "screen/synth.h"
 
@@ -23,8 +26,11 @@ class AudioOutput {
 
   // Opens the default device; false (and silent waits from then on) if none.
   bool Open();
+  // A sound card of our own: a thread asks for samples at the real-time pace of
+  // a device and hands them to `sink`. Measures the output path without a card.
+  void OpenVirtual(std::function<void(const float*, size_t)> sink);
   void Close();
-  bool Available() const { return stream_ != nullptr; }
+  bool Available() const { return stream_ != nullptr || virtualRunning_; }
 
   // Plays and blocks for the duration. `interrupted` is asked now and then; when
   // it answers true the wait ends early.
@@ -36,8 +42,12 @@ class AudioOutput {
 
  private:
   static constexpr unsigned long kFramesPerBuffer = 256;
+  // How far ahead of the audio clock the caller is let go.
+  static constexpr double kLeadSeconds = 0.05;
   double EarliestStart() const;
   void* stream_ = nullptr;
+  std::thread virtualCard_;
+  std::atomic<bool> virtualRunning_{false};
   bool initialised_ = false;
   std::mutex mutex_;
   std::condition_variable advanced_;

@@ -64,7 +64,8 @@ std::string TerminalPlatform::PollKey() {
 void TerminalPlatform::Idle() {
   CheckStop();
   terminal_.Draw(Screen());
-  terminal_.WaitForInput(100);
+  // Keys, signals and resizes all end the wait early; the timeout only bounds it.
+  terminal_.WaitForInput(500);
 }
 
 void TerminalPlatform::PlayTone(double frequency, double ticks) {

@@ -1,0 +1,92 @@
+// Plays the setup demo (K four times) and a short text through the real
+// output path (the audio object, its blocking and look-ahead, the streaming
+// synthesizer) into a virtual sound card paced like a real one, then measures
+// the 50 % points of what the card received against the ideal timing.
+//
+//   audio_path [--wpm N]
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bench/analysis.h"
+#include "morse/sender.h"
+#include "screen/audio.h"
+#include "screen/headless.h"
+#include "settings/setup.h"
+#include "shell/frame.h"
+#include "shell/main_program.h"
+
+using namespace keylark;
+
+namespace {
+
+// The headless PC with its tones sent to the audio path as well.
+class VirtualCardPlatform : public HeadlessPlatform {
+ public:
+  explicit VirtualCardPlatform(AudioOutput& audio) : audio_(audio) {}
+  void PlayTone(double frequency, double ticks) override {
+    HeadlessPlatform::PlayTone(frequency, ticks);
+    audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
+  }
+
+ private:
+  AudioOutput& audio_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int wpm = 30;
+  for (int a = 1; a + 1 < argc; a += 2) {
+    if (std::string(argv[a]) == "--wpm") wpm = std::atoi(argv[a + 1]);
+  }
+  std::mutex lock;
+  std::vector<float> captured;
+  AudioOutput audio;
+  audio.OpenVirtual([&](const float* data, size_t n) {
+    std::lock_guard<std::mutex> guard(lock);
+    captured.insert(captured.end(), data, data + n);
+  });
+  VirtualCardPlatform pc(audio);
+  ProgramState st(pc);
+  BuildTables(st);
+  std::string scheme = "COL";
+  ApplyColourScheme(st, scheme);
+  st.Settings.WordsPerMinute = wpm;
+  st.Settings.ToneFrequency = 600;
+  RecomputeTiming(st);
+  PlaySetupDemo(st);
+  int mode = GroupSend;
+  SendMorseText(st, "PARIS PARIS PARIS", mode);
+  pc.PlayTone(kSilentFrequency, 5);  // let the last edge reach the card
+  audio.Close();
+
+  std::vector<double> ideal;
+  double t = 0;
+  bool down = false;
+  for (const auto& e : pc.Tones()) {
+    const bool tone = !IsSilence(e.frequency);
+    if (tone != down) ideal.push_back(t);
+    down = tone;
+    t += e.ticks / kTicksPerSecond * Synthesizer::kDefaultSampleRate;
+  }
+  const std::vector<double> crossings =
+      HalfCrossings(Envelope(captured), Synthesizer::kAmplitude / 2.0);
+  std::printf("%zu samples captured; %zu key changes expected, %zu measured\n", captured.size(),
+              ideal.size(), crossings.size());
+  if (crossings.size() != ideal.size() || crossings.empty()) {
+    std::printf("MISMATCH: the card did not receive the keying that was sent\n");
+    return 1;
+  }
+  double worst = 0;
+  for (size_t k = 0; k < ideal.size(); ++k) {
+    const double e = (crossings[k] - crossings[0]) - (ideal[k] - ideal[0]);
+    worst = std::max(worst, std::abs(e));
+    if (std::getenv("KEYLARK_DEBUG") != nullptr) std::printf("%zu %.1f\n", k, e);
+  }
+  std::printf("worst boundary error against the ideal timeline: %.3f samples (%.4f ms)\n", worst,
+              worst / Synthesizer::kDefaultSampleRate * 1000);
+  return worst < 1.0 ? 0 : 1;
+}
