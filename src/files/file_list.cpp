@@ -91,12 +91,12 @@ void CheckFileName(ProgramState& st, std::string& name) {
 void ChooseFile(ProgramState& st, FileListMode mode) {
   const std::string ext = Extension(mode);
   std::vector<std::string> names;
-  const bool listed =
-      Guarded(st, [&] { WriteDirListing(st.Files(), ext); }) && Guarded(st, [&] {
-        for (const std::string& line : st.Files().ReadLines(kDirListingName)) {
-          if (line.size() >= 12 && line.substr(9, 3) == ext) names.push_back(line.substr(0, 8));
-        }
-      });
+  const bool listed = Guarded(st, [&] { WriteDirListing(st.Files(), ext); }) && Guarded(st, [&] {
+                        for (const std::string& line : st.Files().ReadLines(kDirListingName)) {
+                          if (line.size() >= 12 && line.substr(9, 3) == ext)
+                            names.push_back(line.substr(0, 8));
+                        }
+                      });
   // A listing that could not be made shows an empty list; its failure is not
   // the caller's to handle.
   if (!listed) st.ErrorClass = 0;
@@ -130,13 +130,13 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
       st.WriteAt(22, 11, "Type File Name (Max 8 Alphanumerics) :-");
       std::string name = st.Pc().ReadLine(true);
       CheckFileName(st, name);
-      st.CurrentFileName = name + "." + ext;
+      st.CurrentFileName = name.append(".").append(ext);
       return;
     }
     if (k[0] == key::kEnter) {
       std::string name = count > 0 ? names[static_cast<size_t>(selection - 1)] : std::string();
       CheckFileName(st, name);
-      st.CurrentFileName = name + "." + ext;
+      st.CurrentFileName = name.append(".").append(ext);
       return;
     }
   }

@@ -42,7 +42,8 @@ class ChooseFileTest : public ::testing::Test {
  protected:
   Harness h;
   void SetUp() override {
-    for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"}) h.Put(std::string(n) + ".MOR", "x");
+    for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"})
+      h.Put(std::string(n) + ".MOR", "x");
     h.Put("R1.MRR", "x");
   }
   std::string Choose(FileListMode mode, const std::string& keys) {

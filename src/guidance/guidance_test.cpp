@@ -56,7 +56,7 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
   }
   Harness h;
   ShowHint(h.st, "DisTest");
-  EXPECT_EQ(h.Text(25, 77, 4), ". . ");  // the last of 71 characters is at column 80
+  EXPECT_EQ(h.Text(25, 77, 4), ". . ");      // the last of 71 characters is at column 80
   EXPECT_EQ(h.pc.Screen().CursorRow(), 25);  // no scroll: the banner is still there
   EXPECT_EQ(h.Text(1, 13, 4), "++++");
 }
@@ -139,12 +139,10 @@ TEST_F(HelpTest, BuiltInTextServesWhenTheFolderHasNoHelpFile) {
 }
 
 TEST(HelpText, EverySectionTheSystemAsksForFitsItsPlace) {
-  const std::pair<int, int> sections[] = {{2, 6},   {4, 6},   {5, 20},  {5, 8},   {6, 5},
-                                          {8, 10},  {11, 17}, {12, 7},  {13, 10}, {14, 10},
-                                          {15, 5},  {17, 15}, {18, 5},  {19, 5},  {20, 6},
-                                          {21, 5},  {22, 5},  {23, 5},  {24, 6},  {25, 5},
-                                          {26, 5},  {27, 5},  {28, 5},  {29, 6},  {30, 6},
-                                          {31, 6},  {32, 6}};
+  const std::pair<int, int> sections[] = {
+      {2, 6},   {4, 6},  {5, 20},  {5, 8},  {6, 5},  {8, 10}, {11, 17}, {12, 7}, {13, 10},
+      {14, 10}, {15, 5}, {17, 15}, {18, 5}, {19, 5}, {20, 6}, {21, 5},  {22, 5}, {23, 5},
+      {24, 6},  {25, 5}, {26, 5},  {27, 5}, {28, 5}, {29, 6}, {30, 6},  {31, 6}, {32, 6}};
   for (auto [key, row] : sections) {
     ItemReader r{std::string(kBuiltInHelpText)};
     int state = 0;

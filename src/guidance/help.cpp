@@ -56,10 +56,14 @@ void HelpViewer(ProgramState& st, int item) {
     std::initializer_list<Page> pages;
   };
   static const Topic kTopics[] = {
-      {"+++++ Help - General - Getting Started +++++", 4,
-       {{"18", "19", 5, "More"}, {"19", "20", 5, "More"}, {"20", "21", 6, "More"},
+      {"+++++ Help - General - Getting Started +++++",
+       4,
+       {{"18", "19", 5, "More"},
+        {"19", "20", 5, "More"},
+        {"20", "21", 6, "More"},
         {"4", "5", 6, ""}}},
-      {"+++++ Help - Learning - some suggestions +++++", 4,
+      {"+++++ Help - Learning - some suggestions +++++",
+       4,
        {{"25", "26", 5, "More"}, {"26", "27", 5, "73"}}},
       {"+++++ Help - Setup +++++", 4, {{"23", "24", 5, ""}}},
       {"+++++ Help - Type and Listen +++++", 4, {{"24", "25", 6, ""}}},

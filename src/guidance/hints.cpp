@@ -12,19 +12,23 @@ const std::string kEndingB = "<ESC> for Main Menu. . . ";
 
 const std::pair<std::string, std::string>* Lookup(const std::string& code) {
   static const std::pair<std::string, std::string> kTable[] = {
-      {"DisTest", "Use <PAGE UP_DOWN> or <UP_DOWN> to scroll . . .             "
-                  "<R>esults, <P>rint                            " + kEndingB},
+      {"DisTest",
+       "Use <PAGE UP_DOWN> or <UP_DOWN> to scroll . . .             "
+       "<R>esults, <P>rint                            " +
+           kEndingB},
       {"Version 3", "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>"},
       {"2", " When complete, press <ENTER> twice. . . "},
       {"Any", " Press any key to listen. . . "},
-      {"A+B", " Use Arrows to select, or press <T> to Type the File name,  "
-              " then press <ENTER> to confirm your choice, or <ESC> . . .  "},
+      {"A+B",
+       " Use Arrows to select, or press <T> to Type the File name,  "
+       " then press <ENTER> to confirm your choice, or <ESC> . . .  "},
       {"AM", " SCORE - Type <A> or <M> or <P> . . . "},
       {"C", " Press <C> for continuous, any other key for typing between  symbols. . . "},
       {"EscMM", " Press " + kEndingB},
       {"FileM", " Press <ESC> for the Menu, " + kEndingA},
-      {"QK", "  QuickKeys  :  [AR]=+  :  [AS]=$  :  [BT]==  :  [SOS]=*  : "
-             "        \"='  :  [SK]=_  :  [KA]=%  :  [KN]=(  :  [Err]=!  : "},
+      {"QK",
+       "  QuickKeys  :  [AR]=+  :  [AS]=$  :  [BT]==  :  [SOS]=*  : "
+       "        \"='  :  [SK]=_  :  [KA]=%  :  [KN]=(  :  [Err]=!  : "},
       {"Cho", "<ENTER> to accept, or type in your choice, then <ENTER> "},
       {"ChoN", "Use <UP/DOWN> arrows and follow on-screen indications"},
       {"Chg", " <Y>es to make changes, " + kEndingA},
@@ -39,11 +43,14 @@ const std::pair<std::string, std::string>* Lookup(const std::string& code) {
       {"RG", " Press any key for more random Groups, " + kEndingB},
       {"RT", " Press <R> to retype, " + kEndingA},
       {"SC", "Type a number, or <ENTER> for single characters. . . "},
-      {"T", " Type in a single choice or multiple groups. . .            "
-            " or type in <E> to Edit Group 9 or " + kEndingB},
+      {"T",
+       " Type in a single choice or multiple groups. . .            "
+       " or type in <E> to Edit Group 9 or " +
+           kEndingB},
       {"Ty", " Type in your choice, " + kEndingB},
-      {"Edit", "EDIT with alphanumerics, <Page_up/down>, <Up/down>, <Left/right>, <Del>,"
-               "<Home>, <End>, <Del>, <Backspace>.            Press <ESC> when finished."},
+      {"Edit",
+       "EDIT with alphanumerics, <Page_up/down>, <Up/down>, <Left/right>, <Del>,"
+       "<Home>, <End>, <Del>, <Backspace>.            Press <ESC> when finished."},
   };
   for (const auto& entry : kTable) {
     if (entry.first == code) return &entry;

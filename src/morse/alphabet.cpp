@@ -9,19 +9,17 @@ namespace keylark {
 
 const std::array<MorseRow, kMorseRows>& MorseTable() {
   static constexpr std::array<MorseRow, kMorseRows> kTable = {{
-      {'A', "ia"},       {'B', "aiii"},     {'C', "aiai"},     {'D', "aii"},
-      {'E', "i"},        {'F', "iiai"},     {'G', "aai"},      {'H', "iiii"},
-      {'I', "ii"},       {'J', "iaaa"},     {'K', "aia"},      {'L', "iaii"},
-      {'M', "aa"},       {'N', "ai"},       {'O', "aaa"},      {'P', "iaai"},
-      {'Q', "aaia"},     {'R', "iai"},      {'S', "iii"},      {'T', "a"},
-      {'U', "iia"},      {'V', "iiia"},     {'W', "iaa"},      {'X', "aiia"},
-      {'Y', "aiaa"},     {'Z', "aaii"},     {'0', "aaaaa"},    {'1', "iaaaa"},
-      {'2', "iiaaa"},    {'3', "iiiaa"},    {'4', "iiiia"},    {'5', "iiiii"},
-      {'6', "aiiii"},    {'7', "aaiii"},    {'8', "aaaii"},    {'9', "aaaai"},
-      {'?', "iiaaii"},   {',', "aaiiaa"},   {'.', "iaiaia"},   {'/', "aiiai"},
-      {'-', "aiiiia"},   {'!', "iiiiiiii"}, {'$', "iaiii"},    {'=', "aiiia"},
-      {'+', "iaiai"},    {'_', "iiiaia"},   {'*', "iiiaaaiii"}, {':', "aaaiii"},
-      {'%', "aiaia"},    {'(', "aiaai"},    {'\'', "iaiiai"},  {')', "aiaaia"},
+      {'A', "ia"},      {'B', "aiii"},      {'C', "aiai"},   {'D', "aii"},    {'E', "i"},
+      {'F', "iiai"},    {'G', "aai"},       {'H', "iiii"},   {'I', "ii"},     {'J', "iaaa"},
+      {'K', "aia"},     {'L', "iaii"},      {'M', "aa"},     {'N', "ai"},     {'O', "aaa"},
+      {'P', "iaai"},    {'Q', "aaia"},      {'R', "iai"},    {'S', "iii"},    {'T', "a"},
+      {'U', "iia"},     {'V', "iiia"},      {'W', "iaa"},    {'X', "aiia"},   {'Y', "aiaa"},
+      {'Z', "aaii"},    {'0', "aaaaa"},     {'1', "iaaaa"},  {'2', "iiaaa"},  {'3', "iiiaa"},
+      {'4', "iiiia"},   {'5', "iiiii"},     {'6', "aiiii"},  {'7', "aaiii"},  {'8', "aaaii"},
+      {'9', "aaaai"},   {'?', "iiaaii"},    {',', "aaiiaa"}, {'.', "iaiaia"}, {'/', "aiiai"},
+      {'-', "aiiiia"},  {'!', "iiiiiiii"},  {'$', "iaiii"},  {'=', "aiiia"},  {'+', "iaiai"},
+      {'_', "iiiaia"},  {'*', "iiiaaaiii"}, {':', "aaaiii"}, {'%', "aiaia"},  {'(', "aiaai"},
+      {'\'', "iaiiai"}, {')', "aiaaia"},
   }};
   return kTable;
 }
@@ -41,7 +39,7 @@ std::string Upper(std::string s) {
 }
 
 const std::pair<const char*, char> kProsigns[] = {
-    {"[AR]", '+'}, {"[AS]", '$'}, {"[BT]", '='}, {"[SOS]", '*'},
+    {"[AR]", '+'},  {"[AS]", '$'}, {"[BT]", '='}, {"[SOS]", '*'},
     {"[ERR]", '!'}, {"[SK]", '_'}, {"[KA]", '%'}, {"[KN]", '('},
 };
 
@@ -108,22 +106,44 @@ std::string DisplayFormOf(const std::string& text) {
   for (char raw : text) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
     switch (c) {
-      case '\'': out += '"'; break;
-      case '!': out += "[ERR]"; break;
-      case '+': out += "[AR]"; break;
-      case '$': out += "[AS]"; break;
-      case '=': out += "[BT]"; break;
-      case '*': out += "[SOS]"; break;
-      case '_': out += "[SK]"; break;
-      case '%': out += "[KA]"; break;
-      case '(': out += "[KN]"; break;
-      default: out += c; break;
+      case '\'':
+        out += '"';
+        break;
+      case '!':
+        out += "[ERR]";
+        break;
+      case '+':
+        out += "[AR]";
+        break;
+      case '$':
+        out += "[AS]";
+        break;
+      case '=':
+        out += "[BT]";
+        break;
+      case '*':
+        out += "[SOS]";
+        break;
+      case '_':
+        out += "[SK]";
+        break;
+      case '%':
+        out += "[KA]";
+        break;
+      case '(':
+        out += "[KN]";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
 }
 
-void DisplayForm(ProgramState& st, const std::string& text) { st.NormalisedText = DisplayFormOf(text); }
+void DisplayForm(ProgramState& st, const std::string& text) {
+  st.NormalisedText = DisplayFormOf(text);
+}
 
 void InsertSpaces(ProgramState& st, const std::string& text) {
   std::string out;

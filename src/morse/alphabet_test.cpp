@@ -105,9 +105,8 @@ TEST(CleanTypedText, BackspacesAndBlanks) {
     std::string out;
   };
   const Case cases[] = {
-      {"AB\bC", "AC"},      {"A  B", "A B"},        {"A \r B", "A\rB"},
-      {"\bAB", "AB"},       {"A\b\b\bB", "B"},      {" A ", " A "},
-      {"A    \r\r  B", "A\r\rB"}, {"AB\r\bC", "ABC"},
+      {"AB\bC", "AC"},   {"A  B", "A B"}, {"A \r B", "A\rB"},         {"\bAB", "AB"},
+      {"A\b\b\bB", "B"}, {" A ", " A "},  {"A    \r\r  B", "A\r\rB"}, {"AB\r\bC", "ABC"},
   };
   for (const auto& c : cases) {
     std::string t = c.in;

@@ -68,8 +68,9 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   st.Colour(15, st.Colours.HintBackground);
   ClearRows(st, 24, 25);
   st.WriteAt(24, 7, " Type only alphanumerics until finished: then <ENTER> to edit.");
-  st.WriteAt(25, 7, std::string(" <Backspace> may be used but will produce ") + '\b' +
-                        " (auto-corrected later). ");
+  st.WriteAt(25, 7,
+             std::string(" <Backspace> may be used but will produce ") + '\b' +
+                 " (auto-corrected later). ");
   st.Normal();
   st.AnswerText.clear();
   AutoSpeed(st, text, savedTicks);

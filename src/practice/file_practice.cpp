@@ -79,8 +79,9 @@ bool PracticeOnce(ProgramState& st) {
     for (;;) {
       ClearRows(st, 5, 21);
       const Settings& s = st.Settings;
-      st.WriteAt(6, 20, "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " +
-                            NumberText(s.ToneFrequency) + " : Video = " + s.VideoText);
+      st.WriteAt(6, 20,
+                 "WPM = " + NumberText(s.WordsPerMinute) +
+                     " : Tone = " + NumberText(s.ToneFrequency) + " : Video = " + s.VideoText);
       if (listen) {
         ShowHint(st, "Any");
       } else {

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <utility>
 
 #include "guidance/help.h"
 #include "guidance/hints.h"
@@ -71,7 +72,12 @@ std::string MakeRandomText(ProgramState& st, const std::string& source) {
 std::string MakePracticePool(const std::string& selection) {
   if (selection.empty()) return {};
   std::string pool;
-  while (pool.size() < kPracticePoolSize) pool = pool + pool + selection;
+  while (pool.size() < kPracticePoolSize) {
+    std::string doubled = pool;
+    doubled += pool;
+    doubled += selection;
+    pool = std::move(doubled);
+  }
   pool.resize(kPracticePoolSize);
   return pool;
 }
@@ -210,9 +216,10 @@ void RunPracticeGroups(ProgramState& st) {
       if (k.size() == 1 && k[0] >= '1' && k[0] <= '9') groupLength = k[0] - '0';
     }
     ClearRows(st, 7, 10);
-    st.WriteAt(6, 19, "Sending in groups of" + (groupLength == 1
-                                                         ? std::string(" single symbols. . .")
-                                                         : NumberText(groupLength) + "symbols. . ."));
+    st.WriteAt(
+        6, 19,
+        "Sending in groups of" + (groupLength == 1 ? std::string(" single symbols. . .")
+                                                   : NumberText(groupLength) + "symbols. . ."));
     NormaliseText(st, selection);
     selection = st.NormalisedText;
     // A selection of nothing sendable (a learner's set of escapes, say) has no pool.

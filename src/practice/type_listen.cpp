@@ -29,7 +29,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string UpperKey(const std::string& k) { return key::IsExtended(k) ? k : Upper(k); }
+std::string UpperKey(const std::string& k) {
+  return key::IsExtended(k) ? k : Upper(k);
+}
 
 void IndividualMode(ProgramState& st) {
   st.WriteAt(8, 10, "Individual letters/characters....");
@@ -185,8 +187,9 @@ void RunTypeAndListen(ProgramState& st) {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, "+++++ TYPE AND LISTEN +++++", 1, 4);
     const Settings& s = st.Settings;
-    st.WriteAt(6, 19, "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " +
-                          NumberText(s.ToneFrequency) + " : Video =  " + s.VideoText);
+    st.WriteAt(6, 19,
+               "WPM = " + NumberText(s.WordsPerMinute) +
+                   " : Tone = " + NumberText(s.ToneFrequency) + " : Video =  " + s.VideoText);
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
     ShowHint(st, "Chg");
     if (Upper(st.Pc().WaitKey()) != "Y") break;

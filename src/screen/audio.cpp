@@ -43,7 +43,9 @@ class QuietStderr {
 
 }  // namespace
 
-AudioOutput::~AudioOutput() { Close(); }
+AudioOutput::~AudioOutput() {
+  Close();
+}
 
 bool AudioOutput::Open() {
   QuietStderr quiet;
@@ -51,8 +53,9 @@ bool AudioOutput::Open() {
   initialised_ = true;
   PaStream* stream = nullptr;
   if (Pa_GetDefaultOutputDevice() == paNoDevice) return false;
-  const PaError opened = Pa_OpenDefaultStream(&stream, 0, 1, paFloat32, Synthesizer::kDefaultSampleRate,
-                                              kFramesPerBuffer, PaCallback, this);
+  const PaError opened =
+      Pa_OpenDefaultStream(&stream, 0, 1, paFloat32, Synthesizer::kDefaultSampleRate,
+                           kFramesPerBuffer, PaCallback, this);
   if (opened != paNoError) return false;
   if (Pa_StartStream(stream) != paNoError) {
     Pa_CloseStream(stream);
@@ -133,8 +136,8 @@ void AudioOutput::PlayTone(double frequency, double seconds,
     while (std::chrono::steady_clock::now() < silentEnd_) {
       if (interrupted()) return;
       const auto left = silentEnd_ - std::chrono::steady_clock::now();
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-          left, std::chrono::milliseconds(20)));
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20)));
     }
     return;
   }

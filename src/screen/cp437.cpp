@@ -49,14 +49,30 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
 char Cp437ToAscii(uint8_t byte) {
   if (byte >= 32 && byte < 127) return static_cast<char>(byte);
   switch (byte) {
-    case 179: case 180: case 181: case 182: case 186: case 185: case 195: case 198: case 199:
+    case 179:
+    case 180:
+    case 181:
+    case 182:
+    case 186:
+    case 185:
+    case 195:
+    case 198:
+    case 199:
     case 204:
       return '|';
-    case 196: case 205:
+    case 196:
+    case 205:
       return '-';
-    case 176: case 177: case 178:
+    case 176:
+    case 177:
+    case 178:
       return '#';
-    case 219: case 220: case 221: case 222: case 223: case 254:
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 223:
+    case 254:
       return '#';
     case 174:
       return '<';
@@ -64,7 +80,8 @@ char Cp437ToAscii(uint8_t byte) {
       return '>';
     case 20:
       return 'P';
-    case 0: case 255:
+    case 0:
+    case 255:
       return ' ';
     default:
       if (byte >= 179 && byte <= 218) return '+';

@@ -45,7 +45,7 @@ std::string MakeDirListing(const FileSystem& files, const std::string& extension
         base.find('.') != std::string::npos || base.find(' ') != std::string::npos) {
       continue;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat((files.Root() / name).c_str(), &st) != 0) continue;
     std::tm local{};
     localtime_r(&st.st_mtime, &local);

@@ -25,8 +25,8 @@ std::string Upper(std::string s) {
 }
 
 void CheckName(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos ||
-      name.find('\0') != std::string::npos || name == "." || name == "..") {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+      name == "." || name == "..") {
     throw PlatformError(err::kBadFileName, "bad file name");
   }
 }

@@ -31,8 +31,8 @@ TEST(ItemReader, ItemsFollowTheQuotingRules) {
   ItemReader r("  one,two\r\n\"three, four\" junk,five\n\"six\"\r\n\r\nlast");
   std::vector<std::string> items;
   while (!r.AtEnd()) items.push_back(r.NextItem());
-  EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three, four", "five", "six", "",
-                                             "last"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"one", "two", "three, four", "five", "six", "", "last"}));
   try {
     r.NextItem();
     FAIL();

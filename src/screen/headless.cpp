@@ -62,7 +62,8 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
 
 HeadlessPlatform::HeadlessPlatform() {
   std::string pattern = (fs::temp_directory_path() / "keylark-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
   folder_ = pattern;
   SetFiles(std::make_unique<FileSystem>(folder_));
   auto printer = std::make_unique<MemoryPrinter>();
@@ -112,7 +113,9 @@ void HeadlessPlatform::PlayTone(double frequency, double ticks) {
   clock_ += ticks / kTicksPerSecond;
 }
 
-void HeadlessPlatform::PlayMusic(const std::string& macro) { music_.push_back(macro); }
+void HeadlessPlatform::PlayMusic(const std::string& macro) {
+  music_.push_back(macro);
+}
 
 std::string HeadlessPlatform::TimeText() {
   const long s = static_cast<long>(std::floor(clock_)) % 86400;

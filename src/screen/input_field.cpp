@@ -3,7 +3,9 @@
 namespace keylark {
 namespace {
 
-bool LetterClass(unsigned char c) { return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z'); }
+bool LetterClass(unsigned char c) {
+  return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z');
+}
 bool NumberClass(unsigned char c) {
   return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
@@ -28,16 +30,15 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
   maxLength = std::max(maxLength, 1);
   // The field must stay on its row: a wider one is cut at the screen's edge.
   maxLength = std::min(maxLength, s.Width() - column + 1);
-  auto masked = [&](const std::string& t) {
-    return password ? std::string(t.size(), '*') : t;
-  };
+  auto masked = [&](const std::string& t) { return password ? std::string(t.size(), '*') : t; };
 
   st.Colour(7, 0);
   st.At(row, column);
   s.ShowCursor(true);
   st.Write(std::string(static_cast<size_t>(maxLength), ' '));
   st.At(row, column);
-  st.Write(masked(text).substr(0, static_cast<size_t>(s.Width() - column + 1)));
+  const auto room = static_cast<size_t>(s.Width()) - static_cast<size_t>(column) + 1;
+  st.Write(masked(text).substr(0, room));
   st.At(row, column + std::min(static_cast<int>(text.size()), maxLength - 1));
   bool wasFull = false;
   for (;;) {
@@ -68,8 +69,7 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
       wasFull = true;
       s.ShowCursor(false);
       st.At(row, column);
-      st.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength))
-                        : text);
+      st.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength)) : text);
       st.At(row, column + maxLength - 1);
     }
     if (wasFull) s.ShowCursor(false);
@@ -80,7 +80,7 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
   if (password) {
     std::string shown = std::string(text.size(), '*');
     if (shown.size() < 8) shown += std::string(8 - shown.size(), ' ');
-    st.Write(shown.substr(0, static_cast<size_t>(s.Width() - column + 1)));
+    st.Write(shown.substr(0, room));
     if (row < TextScreen::kRows) st.At(row + 1, 1);
   }
   return text;

@@ -20,12 +20,9 @@ TEST(InputField, FiltersRefuseTheirClassOnly) {
     std::string result;
   };
   const Case cases[] = {
-      {"n", "A/ a1-{Enter}", "a1-"},
-      {"a", "7+-.aB /{Enter}", "aB /"},
-      {"m", "A7 +{Enter}", "A7 +"},
-      {"m", "{Up}{F1}{Home}x{Enter}", "x"},
-      {"m", "{Enter}", ""},
-      {"m", "abc{Esc}", "\x1b"},
+      {"n", "A/ a1-{Enter}", "a1-"}, {"a", "7+-.aB /{Enter}", "aB /"},
+      {"m", "A7 +{Enter}", "A7 +"},  {"m", "{Up}{F1}{Home}x{Enter}", "x"},
+      {"m", "{Enter}", ""},          {"m", "abc{Esc}", "\x1b"},
   };
   for (const auto& c : cases) {
     Harness h;

@@ -10,10 +10,10 @@ namespace keylark {
 namespace {
 
 TEST(DecodeTerminalKey, FunctionKeysBecomeZeroAndScanCode) {
-  const std::pair<int, unsigned char> table[] = {
-      {KEY_HOME, 71}, {KEY_UP, 72},   {KEY_PPAGE, 73}, {KEY_LEFT, 75}, {KEY_RIGHT, 77},
-      {KEY_END, 79},  {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},
-      {KEY_F(1), 59}, {KEY_F(10), 68}};
+  const std::pair<int, unsigned char> table[] = {{KEY_HOME, 71}, {KEY_UP, 72},    {KEY_PPAGE, 73},
+                                                 {KEY_LEFT, 75}, {KEY_RIGHT, 77}, {KEY_END, 79},
+                                                 {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82},
+                                                 {KEY_DC, 83},   {KEY_F(1), 59},  {KEY_F(10), 68}};
   for (auto [code, scan] : table) {
     EXPECT_EQ(DecodeTerminalKey(true, code), key::Extended(scan)) << code;
   }

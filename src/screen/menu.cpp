@@ -197,8 +197,7 @@ void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int sha
       SaveScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
       DrawWindow(screen, top, left, bottom, right, colours.foreground, colours.background, 0, 0,
                  shadow, 0, "");
-      const int result =
-          RunPullDown(st, tables, current, count, left + 2, 3, marker, colours);
+      const int result = RunPullDown(st, tables, current, count, left + 2, 3, marker, colours);
       if (result >= 1 && result <= count) {
         RestoreScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
         title = current;

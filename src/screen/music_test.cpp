@@ -32,15 +32,15 @@ TEST(Music, LengthsDotsPausesSharpsAndArticulation) {
     double firstFrequency;
   };
   const Case cases[] = {
-      {"T120 L4 O3 A", 0.5, 440.0},     // quarter at 120
-      {"T120 A8.", 0.375, 880.0},       // dotted eighth, octave 4 by default
-      {"T120 P2", 1.0, 0.0},            // half rest
-      {"O3 C#", 0.5, 277.18},           // sharp
-      {"O3 C+", 0.5, 277.18},           // sharp, other spelling
-      {"O4 <A", 0.5, 440.0},            // octave down
-      {"N34", 0.5, 220.0},              // note 34 is the A of octave 2
-      {"ML T60 L1 C", 4.0, 523.25},     // legato whole note, octave 4 by default
-      {"xyz", 0.0, -1.0},               // unknown commands are skipped
+      {"T120 L4 O3 A", 0.5, 440.0},  // quarter at 120
+      {"T120 A8.", 0.375, 880.0},    // dotted eighth, octave 4 by default
+      {"T120 P2", 1.0, 0.0},         // half rest
+      {"O3 C#", 0.5, 277.18},        // sharp
+      {"O3 C+", 0.5, 277.18},        // sharp, other spelling
+      {"O4 <A", 0.5, 440.0},         // octave down
+      {"N34", 0.5, 220.0},           // note 34 is the A of octave 2
+      {"ML T60 L1 C", 4.0, 523.25},  // legato whole note, octave 4 by default
+      {"xyz", 0.0, -1.0},            // unknown commands are skipped
   };
   for (const auto& c : cases) {
     const Music m = ParseMusic(c.macro);

@@ -22,11 +22,14 @@ namespace key {
 inline constexpr char kEnter = 13;
 inline constexpr char kBackspace = 8;
 inline constexpr char kEsc = 27;
-inline constexpr unsigned char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                               kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59,
-                               kF10 = 68;
-inline std::string Extended(unsigned char scan) { return std::string(1, '\0') + char(scan); }
-inline bool IsExtended(const std::string& k) { return k.size() == 2 && k[0] == '\0'; }
+inline constexpr unsigned char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF10 = 68;
+inline std::string Extended(unsigned char scan) {
+  return std::string(1, '\0') + char(scan);
+}
+inline bool IsExtended(const std::string& k) {
+  return k.size() == 2 && k[0] == '\0';
+}
 inline bool Is(const std::string& k, unsigned char scan) {
   return IsExtended(k) && static_cast<unsigned char>(k[1]) == scan;
 }

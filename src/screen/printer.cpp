@@ -24,8 +24,8 @@ std::string DevicePrinter::Destination() const {
 
 void DevicePrinter::Write(const std::string& bytes) {
   const bool device = UseDevice();
-  const int flags = device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC)
-                           : (O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
+  const int flags =
+      device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC) : (O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
   const int fd = ::open(device ? device_.c_str() : file_.c_str(), flags, 0644);
   if (fd < 0) {
     const int e = errno;

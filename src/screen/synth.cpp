@@ -5,7 +5,9 @@
 
 namespace keylark {
 
-bool IsSilence(double frequency) { return frequency <= 0.0 || frequency >= 32767.0; }
+bool IsSilence(double frequency) {
+  return frequency <= 0.0 || frequency >= 32767.0;
+}
 
 Synthesizer::Synthesizer(double sampleRate, double edgeSeconds)
     : sampleRate_(sampleRate), edge_(edgeSeconds * sampleRate) {}

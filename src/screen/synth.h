@@ -42,7 +42,7 @@ class Synthesizer {
   double EdgeSamples() const { return edge_; }
   uint64_t Position() const { return position_; }  // samples rendered so far
   double TimelineEnd() const { return end_; }      // in samples
-  bool Idle() const;  // nothing left to sound
+  bool Idle() const;                               // nothing left to sound
 
   // The smooth step used for the edges: 0 below -1/2, 1 above 1/2, 1/2 at 0,
   // odd-symmetric around its midpoint.

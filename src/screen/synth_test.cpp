@@ -61,7 +61,8 @@ TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) 
   const auto crossings = HalfCrossings(env);
   ASSERT_EQ(crossings.size(), ideal.size());
   double worst = 0.0;
-  for (size_t i = 0; i < ideal.size(); ++i) worst = std::max(worst, std::abs(crossings[i] - ideal[i]));
+  for (size_t i = 0; i < ideal.size(); ++i)
+    worst = std::max(worst, std::abs(crossings[i] - ideal[i]));
   EXPECT_LT(worst, 1.0) << "worst boundary error in samples";
 }
 

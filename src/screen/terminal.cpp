@@ -5,8 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
 
@@ -23,7 +23,9 @@ volatile std::sig_atomic_t gStopSignal = 0;
 struct termios gSavedTermios;
 volatile std::sig_atomic_t gHaveSavedTermios = 0;
 
-void OnStopSignal(int sig) { gStopSignal = sig; }
+void OnStopSignal(int sig) {
+  gStopSignal = sig;
+}
 
 // Async-signal-safe restore for crashes: the saved terminal modes, the main
 // screen, a visible cursor and plain colours, then the default action.
@@ -37,11 +39,11 @@ void OnCrashSignal(int sig) {
 }
 
 void InstallSignals() {
-  struct sigaction stop{};
+  struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &stop, nullptr);
-  struct sigaction crash{};
+  struct sigaction crash {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_RESETHAND;
@@ -55,20 +57,65 @@ constexpr int kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_
 // Line-drawing characters a non-UTF-8 terminal can still show.
 const cchar_t* AcsFor(uint8_t ch) {
   switch (ch) {
-    case 179: case 186: return WACS_VLINE;
-    case 196: case 205: return WACS_HLINE;
-    case 218: case 201: case 214: case 213: return WACS_ULCORNER;
-    case 191: case 187: case 183: case 184: return WACS_URCORNER;
-    case 192: case 200: case 211: case 212: return WACS_LLCORNER;
-    case 217: case 188: case 189: case 190: return WACS_LRCORNER;
-    case 195: case 204: case 199: case 198: return WACS_LTEE;
-    case 180: case 185: case 182: case 181: return WACS_RTEE;
-    case 194: case 203: case 210: case 209: return WACS_TTEE;
-    case 193: case 202: case 208: case 207: return WACS_BTEE;
-    case 197: case 206: case 215: case 216: return WACS_PLUS;
-    case 219: return WACS_BLOCK;
-    case 176: case 177: case 178: return WACS_CKBOARD;
-    default: return nullptr;
+    case 179:
+    case 186:
+      return WACS_VLINE;
+    case 196:
+    case 205:
+      return WACS_HLINE;
+    case 218:
+    case 201:
+    case 214:
+    case 213:
+      return WACS_ULCORNER;
+    case 191:
+    case 187:
+    case 183:
+    case 184:
+      return WACS_URCORNER;
+    case 192:
+    case 200:
+    case 211:
+    case 212:
+      return WACS_LLCORNER;
+    case 217:
+    case 188:
+    case 189:
+    case 190:
+      return WACS_LRCORNER;
+    case 195:
+    case 204:
+    case 199:
+    case 198:
+      return WACS_LTEE;
+    case 180:
+    case 185:
+    case 182:
+    case 181:
+      return WACS_RTEE;
+    case 194:
+    case 203:
+    case 210:
+    case 209:
+      return WACS_TTEE;
+    case 193:
+    case 202:
+    case 208:
+    case 207:
+      return WACS_BTEE;
+    case 197:
+    case 206:
+    case 215:
+    case 216:
+      return WACS_PLUS;
+    case 219:
+      return WACS_BLOCK;
+    case 176:
+    case 177:
+    case 178:
+      return WACS_CKBOARD;
+    default:
+      return nullptr;
   }
 }
 
@@ -78,15 +125,20 @@ bool IsHorizontalLine(uint8_t ch) {
 
 }  // namespace
 
-bool Terminal::StopRequested() { return gStopSignal != 0; }
+bool Terminal::StopRequested() {
+  return gStopSignal != 0;
+}
 
-Terminal::~Terminal() { Stop(); }
+Terminal::~Terminal() {
+  Stop();
+}
 
 void Terminal::Start() {
   if (started_) return;
   std::setlocale(LC_ALL, "");
   const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  utf8_ = codeset != nullptr &&
+          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   if (::tcgetattr(STDIN_FILENO, &gSavedTermios) == 0) gHaveSavedTermios = 1;
   InstallSignals();
   set_escdelay(25);
@@ -115,7 +167,7 @@ void Terminal::InitColours() {
       if (pair >= COLOR_PAIRS) continue;
       const int cfg = kPcToCurses[fg & 7] + (fg >= 8 ? 8 : 0);
       init_pair(static_cast<short>(pair), static_cast<short>(cfg),
-                  static_cast<short>(kPcToCurses[bg]));
+                static_cast<short>(kPcToCurses[bg]));
     }
   }
 }
@@ -204,7 +256,7 @@ void Terminal::Draw(const TextScreen& screen) {
   if (!forceFull_ && screen.Version() == drawnVersion_) return;
   if (forceFull_) {
     erase();
-    drawn_.assign(TextScreen::kRows * TextScreen::kColumns, 0xFFFF);
+    drawn_.assign(static_cast<size_t>(TextScreen::kRows) * TextScreen::kColumns, 0xFFFF);
   }
   const bool doubled = width == 40;
   for (int r = 1; r <= TextScreen::kRows; ++r) {
@@ -252,7 +304,9 @@ void Terminal::Beep() {
 }
 
 void Terminal::WaitForInput(int milliseconds) {
-  struct pollfd fd{STDIN_FILENO, POLLIN, 0};
+  struct pollfd fd {
+    STDIN_FILENO, POLLIN, 0
+  };
   ::poll(&fd, 1, milliseconds);
 }
 

@@ -15,12 +15,14 @@ namespace keylark {
 
 TerminalPlatform::TerminalPlatform() {
   SetFiles(std::make_unique<FileSystem>(std::filesystem::current_path()));
-  SetPrinter(std::make_unique<DevicePrinter>("/dev/lp0", std::filesystem::current_path() /
-                                                             DevicePrinter::kPrintFileName));
+  SetPrinter(std::make_unique<DevicePrinter>(
+      "/dev/lp0", std::filesystem::current_path() / DevicePrinter::kPrintFileName));
   Randomize(SecondsSinceMidnight());
 }
 
-TerminalPlatform::~TerminalPlatform() { Stop(); }
+TerminalPlatform::~TerminalPlatform() {
+  Stop();
+}
 
 void TerminalPlatform::Start() {
   // While the screen is up, nothing may write on it but the screen itself:

@@ -18,13 +18,15 @@ uint8_t TextScreen::MakeAttribute(int foreground, int background) {
   return static_cast<uint8_t>(fg | bg | blink);
 }
 
-uint8_t TextScreen::CurrentAttribute() const { return MakeAttribute(foreground_, background_); }
+uint8_t TextScreen::CurrentAttribute() const {
+  return MakeAttribute(foreground_, background_);
+}
 
 void TextScreen::Locate(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > width_) {
-    throw PlatformError(err::kIllegalFunctionCall,
-                        "cursor position off the screen: " + std::to_string(row) + "," +
-                            std::to_string(column));
+    throw PlatformError(
+        err::kIllegalFunctionCall,
+        "cursor position off the screen: " + std::to_string(row) + "," + std::to_string(column));
   }
   row_ = row;
   column_ = column;

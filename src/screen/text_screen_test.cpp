@@ -40,8 +40,8 @@ TEST(TextScreen, NewLineScrollsOnlyTheScrollingRegion) {
   s.Color(7, 1);
   s.Locate(10, 1);
   s.NewLine();
-  EXPECT_EQ(s.CharAt(4, 1), 'D');   // above the region: untouched
-  EXPECT_EQ(s.CharAt(5, 1), 'F');   // moved up one row
+  EXPECT_EQ(s.CharAt(4, 1), 'D');  // above the region: untouched
+  EXPECT_EQ(s.CharAt(5, 1), 'F');  // moved up one row
   EXPECT_EQ(s.CharAt(9, 1), 'J');
   EXPECT_EQ(s.CharAt(10, 1), ' ');  // new blank line in current colours
   EXPECT_EQ(s.AttrAt(10, 1), TextScreen::MakeAttribute(7, 1));

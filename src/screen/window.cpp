@@ -23,7 +23,9 @@ std::string Run(uint8_t ch, int count) {
   return std::string(static_cast<size_t>(std::max(count, 0)), static_cast<char>(ch));
 }
 
-std::string Chr(uint8_t ch) { return std::string(1, static_cast<char>(ch)); }
+std::string Chr(uint8_t ch) {
+  return std::string(1, static_cast<char>(ch));
+}
 
 // Writes text at (row, column), cutting what would fall off the screen so that
 // nothing wraps or scrolls.
@@ -70,7 +72,8 @@ void DrawWindow(TextScreen& s, int top, int left, int bottom, int right, int for
   const std::string topLine = Chr(b.topLeft) + Run(b.edge, w) + Chr(b.topRight);
   const std::string bottomLine = Chr(b.bottomLeft) + Run(b.edge, w) + Chr(b.bottomRight);
   const std::string interior = Chr(b.side) + Run(' ', w) + Chr(b.side);
-  const std::string divider = Chr(b.leftJunction) + Run(b.innerHorizontal, w) + Chr(b.rightJunction);
+  const std::string divider =
+      Chr(b.leftJunction) + Run(b.innerHorizontal, w) + Chr(b.rightJunction);
   const std::string splitInterior =
       Chr(b.side) + Run(' ', a) + Chr(b.innerVertical) + Run(' ', bw) + Chr(b.side);
   const std::string splitTop =
@@ -83,9 +86,8 @@ void DrawWindow(TextScreen& s, int top, int left, int bottom, int right, int for
   const std::string footerSplit = Chr(b.leftJunction) + Run(b.innerHorizontal, a) +
                                   Chr(b.innerBottomJunction) + Run(b.innerHorizontal, bw) +
                                   Chr(b.rightJunction);
-  const std::string crossLine = Chr(b.leftJunction) + Run(b.innerHorizontal, a) +
-                                Chr(b.crossing) + Run(b.innerHorizontal, bw) +
-                                Chr(b.rightJunction);
+  const std::string crossLine = Chr(b.leftJunction) + Run(b.innerHorizontal, a) + Chr(b.crossing) +
+                                Run(b.innerHorizontal, bw) + Chr(b.rightJunction);
 
   // Lines 1..h; later rules win where they name the same line.
   std::vector<std::string> lines(static_cast<size_t>(h + 1));
@@ -151,7 +153,8 @@ void DrawWindow(TextScreen& s, int top, int left, int bottom, int right, int for
       y2 = std::min(y2, bottom);
       const int inner = x2 - x1 - 1;
       Put(s, y1, x1, Chr(b.topLeft) + Run(b.edge, inner) + Chr(b.topRight));
-      for (int r = y1 + 1; r <= y2 - 1; ++r) Put(s, r, x1, Chr(b.side) + Run(' ', inner) + Chr(b.side));
+      for (int r = y1 + 1; r <= y2 - 1; ++r)
+        Put(s, r, x1, Chr(b.side) + Run(' ', inner) + Chr(b.side));
       Put(s, y2, x1, Chr(b.bottomLeft) + Run(b.edge, inner) + Chr(b.bottomRight));
     }
   }

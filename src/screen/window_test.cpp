@@ -117,7 +117,8 @@ TEST(ScreenArea, SizesAndAnExactRoundTrip) {
   s.Color(3, 4);
   s.Locate(1, 1);
   RestoreScreenArea(s, 25, 65, 10, 17, buffer, ScreenSegment(s));
-  for (int off = 0; off < TextScreen::kBytes; ++off) ASSERT_EQ(s.PeekByte(off), before.PeekByte(off));
+  for (int off = 0; off < TextScreen::kBytes; ++off)
+    ASSERT_EQ(s.PeekByte(off), before.PeekByte(off));
   EXPECT_EQ(s.CursorRow(), 1);
   EXPECT_EQ(s.Foreground(), 3);
   EXPECT_EQ(ScreenSegment(s), 0xB800);

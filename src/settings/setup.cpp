@@ -122,7 +122,9 @@ void ShowSetupValue(ProgramState& st, const std::string& text, int row, int curr
   st.Normal();
 }
 
-std::string Plain(int value) { return std::to_string(value); }
+std::string Plain(int value) {
+  return std::to_string(value);
+}
 
 void DrawSetupLines(ProgramState& st, int current) {
   const Settings& s = st.Settings;

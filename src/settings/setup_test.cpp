@@ -47,8 +47,8 @@ TEST_F(SetupTest, FrequencyEntry) {
     const char* then;  // from the line the entry leaves us on, to accept
   };
   const Case cases[] = {
-      {"650", 650, "{Up}{Up}"},          // complete at the third digit
-      {"25{Enter}", 550, "{Up}{Up}"},    // 25 refused
+      {"650", 650, "{Up}{Up}"},        // complete at the third digit
+      {"25{Enter}", 550, "{Up}{Up}"},  // 25 refused
       {"700", 700, "{Up}{Up}"},
       {"7{Down}", 550, "{Up}{Up}{Up}"},  // refused, and on to the video line
       {"6x", 550, "{Up}{Up}"},

@@ -64,10 +64,9 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
 
 void PrinterErrorHandler(ProgramState& st, int e) {
   st.PrinterErrorNumber = e;
-  st.PrinterStatus = (e == err::kDeviceFault || e == err::kOutOfPaper ||
-                      e == err::kBadFileNameOrNumber)
-                         ? 25
-                         : 999;
+  st.PrinterStatus =
+      (e == err::kDeviceFault || e == err::kOutOfPaper || e == err::kBadFileNameOrNumber) ? 25
+                                                                                          : 999;
 }
 
 }  // namespace keylark

@@ -24,8 +24,7 @@ TEST(GeneralErrorHandler, UnexpectedFailureOffersEnterToContinueOrAbort) {
   Harness h;
   h.pc.Type("{Enter}");
   EXPECT_FALSE(Guarded(h.st, [] { throw PlatformError(62, "past end"); }));
-  EXPECT_EQ(h.Text(25, 10, 57),
-            " Error 62 : <ENTER> to continue, any other key to abort. ");
+  EXPECT_EQ(h.Text(25, 10, 57), " Error 62 : <ENTER> to continue, any other key to abort. ");
   h.pc.Type("q");
   EXPECT_THROW(Guarded(h.st, [] { throw PlatformError(62, "past end"); }), EndProgram);
 }

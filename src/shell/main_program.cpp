@@ -37,8 +37,14 @@ void BuildTables(ProgramState& st) {
   }
   // The ninth Help row is blank: choosing it ends the program.
   m.Labels[6][9].clear();
-  const char* sets[8] = {"EISH5-V", "TMO,/0",  "ARLWJ1P",          "UF234?.",
-                         "NDBX689", "GKQZYC7", "[AR][AS][BT][ERR][SK]", "[SOS][KA][KN]):"};
+  const char* sets[8] = {"EISH5-V",
+                         "TMO,/0",
+                         "ARLWJ1P",
+                         "UF234?.",
+                         "NDBX689",
+                         "GKQZYC7",
+                         "[AR][AS][BT][ERR][SK]",
+                         "[SOS][KA][KN]):"};
   for (int i = 1; i <= 8; ++i) st.PracticeGroupSets[i] = sets[i - 1];
   st.PracticeGroupSets[9].clear();
 }
@@ -73,24 +79,41 @@ void Dispatch(ProgramState& st) {
   switch (title) {
     case 1:
       switch (item) {
-        case 1: RunFeature(st, [&] { FileListService(st); }); break;
-        case 2: RunFeature(st, [&] { FileTypeService(st); }); break;
-        case 3: RunFeature(st, [&] { FileViewService(st, ""); }); break;
-        case 4: RunFeature(st, [&] { FileViewService(st, "Ed"); }); break;
-        case 5: RunFeature(st, [&] { FilePrintService(st); }); break;
+        case 1:
+          RunFeature(st, [&] { FileListService(st); });
+          break;
+        case 2:
+          RunFeature(st, [&] { FileTypeService(st); });
+          break;
+        case 3:
+          RunFeature(st, [&] { FileViewService(st, ""); });
+          break;
+        case 4:
+          RunFeature(st, [&] { FileViewService(st, "Ed"); });
+          break;
+        case 5:
+          RunFeature(st, [&] { FilePrintService(st); });
+          break;
         case 6:
           st.FilePracticeMode = 0;
           RunFeature(st, [&] { RunFilePractice(st); });
           break;
-        case 7: RunFeature(st, [&] { FileDeleteService(st); }); break;
-        case 8: RunFeature(st, [&] { ExamFileService(st); }); break;
+        case 7:
+          RunFeature(st, [&] { FileDeleteService(st); });
+          break;
+        case 8:
+          RunFeature(st, [&] { ExamFileService(st); });
+          break;
         case 9:
           st.FilePracticeMode = 24;
           RunFeature(st, [&] { RunFilePractice(st); });
           st.FilePracticeMode = 0;
           break;
-        case 10: st.QuitRequested = true; break;
-        default: break;
+        case 10:
+          st.QuitRequested = true;
+          break;
+        default:
+          break;
       }
       break;
     case 2:

@@ -61,8 +61,9 @@ TEST(Program, BlankNinthHelpRowEndsTheProgramWithTheFarewell) {
 TEST(Program, FilesQuitEndsAndEveryHelpItemShowsItsPages) {
   Harness h{Harness::kFresh};
   // Items 1 to 8, each page acknowledged, then Files > Quit.
-  h.pc.Type("xhg123h{Down}{Enter}12h{Down}{Down}{Enter}1hth{Down}{Down}{Down}{Down}{Enter}1"
-            "hq1hf12he1f{End}{Enter}");
+  h.pc.Type(
+      "xhg123h{Down}{Enter}12h{Down}{Down}{Enter}1hth{Down}{Down}{Down}{Down}{Enter}1"
+      "hq1hf12he1f{End}{Enter}");
   MainProgram(h.st);
   EXPECT_EQ(h.pc.KeysLeft(), 0U);
 }
