@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "screen/upper_case.h"
 #include "shell/frame.h"
 
 namespace keylark {
@@ -33,11 +34,6 @@ std::string_view PatternOf(char symbol) {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 const std::pair<const char*, char> kProsigns[] = {
     {"[AR]", '+'},  {"[AS]", '$'}, {"[BT]", '='}, {"[SOS]", '*'},
     {"[ERR]", '!'}, {"[SK]", '_'}, {"[KA]", '%'}, {"[KN]", '('},
@@ -47,7 +43,7 @@ const std::pair<const char*, char> kProsigns[] = {
 
 void NormaliseText(ProgramState& st, std::string& text) {
   st.NormalisedText.clear();
-  text = Upper(text);
+  text = UpperCase(text);
   const size_t n = text.size();
   size_t m = 1;
   while (m <= n) {
@@ -85,7 +81,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
       st.WriteLine("Press <R> to Retype");
       st.Normal();
       const std::string k = st.Pc().WaitKey();
-      if (Upper(k) != "R") {
+      if (UpperCase(k) != "R") {
         st.NormalisedText += "!";
         ClearRows(st, 20, 22);
         break;
@@ -94,7 +90,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
       st.Write(":-");
       g = st.Pc().ReadLine(true);
       if (!g.empty() && g[0] == '[' && g.back() != ']') g += "]";
-      g = Upper(g);
+      g = UpperCase(g);
       ClearRows(st, 20, 22);
     }
     ++m;
@@ -104,7 +100,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
 std::string DisplayFormOf(const std::string& text) {
   std::string out;
   for (char raw : text) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = UpperChar(raw);
     switch (c) {
       case '\'':
         out += '"';

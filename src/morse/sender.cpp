@@ -6,16 +6,12 @@
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/test_run.h"
+#include "screen/upper_case.h"
 #include "shell/format.h"
 #include "shell/frame.h"
 
 namespace keylark {
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 enum class Answer { Correct, Again, Escape };
 
@@ -49,11 +45,11 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
   do {
     u = st.Pc().WaitKey();
   } while (key::IsExtended(u));  // arrows and function keys are no answer
-  u = Upper(u);
+  u = UpperCase(u);
   if (u == "[") {
     st.At(15, 10);
     st.Write("Type letters, then <ENTER>: Closing bracket optional.[");
-    u = "[" + Upper(st.Pc().ReadLine(true));
+    u = "[" + UpperCase(st.Pc().ReadLine(true));
     if (u.back() != ']') u += "]";
     ClearRows(st, 15, 15);
   }
@@ -110,7 +106,7 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
         barColumn += dit ? 6 : 12;
       } else {
         std::string keys = pc.PollKey();
-        if (!key::IsExtended(keys)) keys = Upper(keys);
+        if (!key::IsExtended(keys)) keys = UpperCase(keys);
         if (!keys.empty()) CopyCollector(st, keys);
       }
       pc.PlayTone(kSilentFrequency, s.dit);
@@ -187,7 +183,7 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   }
   st.Pc().FlushKeys();
   for (char raw : text) {
-    const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char ch = UpperChar(raw);
     if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
     for (;;) {
       SendSymbol(st, s, ch, mode);

@@ -6,6 +6,7 @@
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
+#include "screen/upper_case.h"
 #include "screen/window.h"
 #include "shell/format.h"
 #include "shell/frame.h"
@@ -15,7 +16,7 @@ namespace keylark {
 double AutoSpeedUnits(const std::string& text) {
   double units = 0;
   for (char raw : text) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = UpperChar(raw);
     if (c == ' ') {
       units += 4;
     } else {
@@ -111,7 +112,7 @@ void FinishTestRun(ProgramState& st, const std::string& /*text*/, int& mode, dou
   while (st.AnswerText.empty() || st.AnswerText.back() != '\r') {
     std::string k = st.Pc().WaitKey();
     if (!key::IsExtended(k)) {
-      for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (auto& c : k) c = UpperChar(c);
     }
     CopyCollector(st, k);
   }

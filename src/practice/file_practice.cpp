@@ -7,6 +7,7 @@
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "screen/files.h"
+#include "screen/upper_case.h"
 #include "settings/setup.h"
 #include "shell/errors.h"
 #include "shell/features.h"
@@ -15,11 +16,6 @@
 
 namespace keylark {
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Rows where a displayed file is shown; a longer file is shown page by page.
 constexpr int kShowFirstRow = 7;
@@ -46,7 +42,7 @@ bool PracticeOnce(ProgramState& st) {
   if (!listen) {
     st.WriteAt(7, 10, "Display the text Yes / No?");
     ShowHint(st, "Dsp");
-    showText = Upper(st.Pc().WaitKey());
+    showText = UpperCase(st.Pc().WaitKey());
     ClearRows(st, 7, 7);
   }
   std::string fileText;
@@ -61,7 +57,7 @@ bool PracticeOnce(ProgramState& st) {
   } else {
     int row = kShowFirstRow;
     for (const std::string& line : lines) {
-      fileText += Upper(line) + " ";
+      fileText += UpperCase(line) + " ";
       if (showText != "Y") continue;
       for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
         if (row > kShowLastRow) {
@@ -91,7 +87,7 @@ bool PracticeOnce(ProgramState& st) {
         st.WriteAt(21, 5,
                    "sent after you type the last one, WPM affects the sound of each symbol.");
       }
-      const std::string k = Upper(st.Pc().WaitKey());
+      const std::string k = UpperCase(st.Pc().WaitKey());
       if (listen || k != "Y") break;
       int mode = SetupTemporary;
       SetupScreen(st, mode);
@@ -110,7 +106,7 @@ bool PracticeOnce(ProgramState& st) {
     }
   }
   ShowHint(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
-  return Upper(st.Pc().WaitKey()) == "Y";
+  return UpperCase(st.Pc().WaitKey()) == "Y";
 }
 
 }  // namespace

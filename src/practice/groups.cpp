@@ -7,6 +7,7 @@
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "practice/practice.h"
+#include "screen/upper_case.h"
 #include "settings/setup.h"
 #include "shell/features.h"
 #include "shell/format.h"
@@ -14,11 +15,6 @@
 
 namespace keylark {
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 void ShowHelp(ProgramState& st, const char* a, const char* b, int row) {
   ShowHelpSection(st, a, b, row);
@@ -111,7 +107,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
       break;
     }
     if (k != "\x1b") {
-      k = Upper(k);
+      k = UpperCase(k);
       st.WriteAt(10, 68, k);
       st.Screen().ShowCursor(true);
       std::string answer = k + st.Pc().ReadLine(true);
@@ -168,7 +164,7 @@ void RunPracticeGroups(ProgramState& st) {
       std::string k = st.Pc().WaitKey();
       if (k == "\x1b") return;
       if (k == "\r") break;
-      k = Upper(k);
+      k = UpperCase(k);
       if (k == "E") {
         userSet.clear();
         k = "9";
@@ -187,7 +183,7 @@ void RunPracticeGroups(ProgramState& st) {
         st.At(21, 10);
         st.Screen().ShowCursor(true);
         st.Write("Type your selection for Group 9, then <ENTER> :-");
-        userSet = Upper(st.Pc().ReadLine(true));
+        userSet = UpperCase(st.Pc().ReadLine(true));
         st.Screen().ShowCursor(false);
       }
       restart = true;
@@ -202,7 +198,7 @@ void RunPracticeGroups(ProgramState& st) {
       st.WriteAt(5, 19, SettingsLine(st, " : Tone = ", " : Video =  "));
       st.WriteAt(7, 17, "Do you want to make any changes?  <Y>es/<N>o");
       ShowHint(st, "Chg");
-      if (Upper(st.Pc().WaitKey()) != "Y") break;
+      if (UpperCase(st.Pc().WaitKey()) != "Y") break;
       int mode = SetupTemporary;
       SetupScreen(st, mode);
     }
@@ -229,7 +225,7 @@ void RunPracticeGroups(ProgramState& st) {
     if (groupLength > 1) {
       st.WriteAt(9, 10, "Insert Spaces? - see Help.");
       ShowHint(st, "Insert");
-      answerKey = Upper(st.Pc().WaitKey());
+      answerKey = UpperCase(st.Pc().WaitKey());
       if (answerKey == "I") {
         InsertSpaces(st, practiceText);
         practiceText = st.SpacedText;

@@ -8,6 +8,7 @@
 #include "practice/practice.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
+#include "screen/upper_case.h"
 #include "settings/setup.h"
 #include "shell/errors.h"
 #include "shell/features.h"
@@ -24,13 +25,8 @@ constexpr int kEchoLastRow = 23;
 constexpr int kTypeFirstRow = 13;
 constexpr int kTypeLastRow = 23;
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string UpperKey(const std::string& k) {
-  return key::IsExtended(k) ? k : Upper(k);
+  return key::IsExtended(k) ? k : UpperCase(k);
 }
 
 void IndividualMode(ProgramState& st) {
@@ -139,7 +135,7 @@ void GroupMode(ProgramState& st) {
   bool typeNew = true;
   if (ReadGroup(st, groupText, true) && !groupText.empty()) {
     ShowHint(st, "RT");
-    typeNew = Upper(st.Pc().WaitKey()) == "R";
+    typeNew = UpperCase(st.Pc().WaitKey()) == "R";
   }
   for (;;) {
     if (typeNew) TypeNewGroup(st, groupText);
@@ -152,11 +148,11 @@ void GroupMode(ProgramState& st) {
   int playMode = PausedCopy;
   st.WriteAt(8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   ShowHint(st, "C");
-  if (Upper(st.Pc().WaitKey()) == "C") {
+  if (UpperCase(st.Pc().WaitKey()) == "C") {
     playMode = ContinuousShow;
     st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
     ShowHint(st, "Insert");
-    if (Upper(st.Pc().WaitKey()) == "I") {
+    if (UpperCase(st.Pc().WaitKey()) == "I") {
       InsertSpaces(st, groupText);
       groupText = st.SpacedText;
     }
@@ -192,7 +188,7 @@ void RunTypeAndListen(ProgramState& st) {
                    " : Tone = " + NumberText(s.ToneFrequency) + " : Video =  " + s.VideoText);
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
     ShowHint(st, "Chg");
-    if (Upper(st.Pc().WaitKey()) != "Y") break;
+    if (UpperCase(st.Pc().WaitKey()) != "Y") break;
     int mode = SetupTemporary;
     SetupScreen(st, mode);
   }

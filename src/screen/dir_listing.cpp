@@ -6,15 +6,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "screen/upper_case.h"
+
 namespace keylark {
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 std::string WithCommas(unsigned long long n) {
   std::string digits = std::to_string(n);
@@ -30,14 +25,14 @@ std::string WithCommas(unsigned long long n) {
 }  // namespace
 
 std::string MakeDirListing(const FileSystem& files, const std::string& extension) {
-  const std::string ext = Upper(extension);
+  const std::string ext = UpperCase(extension);
   std::string out;
   out += " Volume in drive C is KEYLARK\r\n";
-  out += " Directory of C:\\" + Upper(files.Root().filename().string()) + "\r\n\r\n";
+  out += " Directory of C:\\" + UpperCase(files.Root().filename().string()) + "\r\n\r\n";
   int count = 0;
   unsigned long long total = 0;
   for (const std::string& name : files.List()) {
-    const std::string upper = Upper(name);
+    const std::string upper = UpperCase(name);
     const size_t dot = upper.rfind('.');
     if (dot == std::string::npos) continue;
     const std::string base = upper.substr(0, dot);

@@ -11,18 +11,12 @@
 #include <system_error>
 
 #include "screen/platform_error.h"
+#include "screen/upper_case.h"
 
 namespace keylark {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 void CheckName(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
@@ -59,16 +53,16 @@ std::optional<fs::path> FileSystem::Find(const std::string& name) const {
   const fs::path exact = root_ / name;
   std::error_code ec;
   if (fs::exists(exact, ec)) return exact;
-  const std::string wanted = Upper(name);
+  const std::string wanted = UpperCase(name);
   for (const auto& entry : fs::directory_iterator(root_, ec)) {
-    if (Upper(entry.path().filename().string()) == wanted) return entry.path();
+    if (UpperCase(entry.path().filename().string()) == wanted) return entry.path();
   }
   return std::nullopt;
 }
 
 fs::path FileSystem::PathFor(const std::string& name) const {
   if (auto found = Find(name)) return *found;
-  return root_ / Upper(name);
+  return root_ / UpperCase(name);
 }
 
 std::string FileSystem::ReadAll(const std::string& name) const {
@@ -158,7 +152,7 @@ std::vector<std::string> FileSystem::List() const {
     if (entry.is_regular_file(ec2)) names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+            [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
   return names;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "screen/screen_area.h"
+#include "screen/upper_case.h"
 #include "screen/window.h"
 
 namespace keylark {
@@ -12,11 +13,11 @@ namespace {
 char HotLetter(const std::string& label, char marker) {
   const size_t at = label.find(marker);
   if (at == std::string::npos || at + 1 >= label.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(label[at + 1])));
+  return UpperChar(label[at + 1]);
 }
 
 char Upper(const std::string& k) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+  return UpperChar(k[0]);
 }
 
 int TitleCount(const MenuTables& tables) {

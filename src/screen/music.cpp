@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "screen/upper_case.h"
+
 namespace keylark {
 namespace {
 
@@ -14,11 +16,10 @@ class Cursor {
     SkipBlanks();
     return i_ >= s_.size();
   }
-  char Next() { return static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i_++]))); }
+  char Next() { return UpperChar(s_[i_++]); }
   char Peek() {
     SkipBlanks();
-    return i_ < s_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[i_])))
-                          : '\0';
+    return i_ < s_.size() ? UpperChar(s_[i_]) : '\0';
   }
   // Reads a number if one follows; -1 when none.
   int Number() {

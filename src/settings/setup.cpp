@@ -6,6 +6,7 @@
 #include "guidance/hints.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
+#include "screen/upper_case.h"
 #include "shell/errors.h"
 #include "shell/format.h"
 #include "shell/frame.h"
@@ -19,11 +20,6 @@ std::string Trimmed(const std::string& s) {
   size_t end = s.size();
   while (end > start && s[end - 1] == ' ') --end;
   return s.substr(start, end - start);
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The leading number of a text, as the PC's VAL read it (0 when none).
@@ -269,7 +265,7 @@ void SetupScreen(ProgramState& st, int& mode) {
     }
     DrawSetupLines(st, current);
     const std::string raw = st.Pc().WaitKey();
-    const std::string k = key::IsExtended(raw) ? raw : Upper(raw);
+    const std::string k = key::IsExtended(raw) ? raw : UpperCase(raw);
     if (key::Is(k, key::kDown)) {
       current = current == 12 ? 6 : (current == 10 ? 12 : current + 1);
       continue;
