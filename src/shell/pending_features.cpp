@@ -10,7 +10,5 @@ void FileDeleteService(ProgramState& /*st*/) {}
 void ExamFileService(ProgramState& /*st*/) {}
 void RunRandomGroupTest(ProgramState& /*st*/, int& /*testFormat*/) {}
 void RunExamFromFile(ProgramState& /*st*/) {}
-void ExaminerControl(ProgramState& /*st*/, int& /*mode*/, int& /*systemSecured*/,
-                     std::string& /*text*/) {}
 
 }  // namespace keylark

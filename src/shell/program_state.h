@@ -102,6 +102,7 @@ class ProgramState {
   // Examiner control.
   int SystemSecured = 0;
   std::string ExaminerName;
+  std::string SecurePassword;
 
   // Set when the program is to end through the exit screen.
   bool QuitRequested = false;

@@ -1,0 +1,289 @@
+#include "examiner/examiner.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "guidance/hints.h"
+#include "practice/practice.h"
+#include "screen/files.h"
+#include "screen/input_field.h"
+#include "screen/platform_error.h"
+#include "shell/errors.h"
+#include "shell/features.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+// Names are obscured by a fixed lowering of every character code; passwords
+// are never stored, only a salted hash, so the offset guards nothing secret.
+constexpr int kObscureOffset = 23;
+constexpr char kNameEnd = '~';
+constexpr char kPasswordEnd = '|';
+constexpr const char* kFillerPool =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,;:!?()[]{}<>=+-*/";
+constexpr size_t kTextLength = 254;
+constexpr size_t kNameStart = 81;       // 0-based position 82
+constexpr size_t kNameWindow = 50;      // positions 82 to 131
+constexpr size_t kPasswordStart = 181;  // 0-based position 182
+constexpr size_t kSaltBytes = crypto_pwhash_SALTBYTES;
+constexpr size_t kHashBytes = 32;
+
+void NeedSodium() {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+}
+
+std::string Filler(ProgramState& st) {
+  std::string pool;
+  while (pool.size() <= 256) pool += kFillerPool;
+  return MakeRandomText(st, pool);
+}
+
+char Obscure(char c) {
+  return static_cast<char>(static_cast<unsigned char>(c) - kObscureOffset);
+}
+char Reveal(char c) {
+  return static_cast<char>(static_cast<unsigned char>(c) + kObscureOffset);
+}
+
+std::string Base64(const unsigned char* data, size_t length) {
+  std::string out(sodium_base64_encoded_len(length, sodium_base64_VARIANT_URLSAFE_NO_PADDING),
+                  '\0');
+  sodium_bin2base64(out.data(), out.size(), data, length, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  out.resize(std::char_traits<char>::length(out.c_str()));
+  return out;
+}
+
+bool Hash(const std::string& password, const unsigned char* salt, unsigned char* out) {
+  return crypto_pwhash(out, kHashBytes, password.data(), password.size(), salt,
+                       crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                       crypto_pwhash_ALG_ARGON2ID13) == 0;
+}
+
+// The stored text (positions 1 to 254) of a record, revealed.
+std::string RevealedText(const std::string& record) {
+  std::string text = record.substr(2, kTextLength);
+  for (auto& c : text) c = Reveal(c);
+  return text;
+}
+
+struct Lookup {
+  bool found = false;
+  std::string record;
+};
+
+Lookup LookUp(ProgramState& st, int mode) {
+  Lookup result;
+  std::string data;
+  Guarded(st, [&] {
+    if (!st.Files().Exists(kExaminerFileName)) st.Files().WriteWhole(kExaminerFileName, "");
+    data = st.Files().ReadAll(kExaminerFileName);
+  });
+  st.ErrorClass = 0;
+  const size_t records = data.size() / kExaminerRecordBytes;
+  for (size_t i = 0; i < records; ++i) {
+    const std::string record = data.substr(i * kExaminerRecordBytes, kExaminerRecordBytes);
+    if (RecordName(record) == st.ExaminerName) {
+      st.WriteAt(16, 10, "Name found on File.");
+      result.found = true;
+      result.record = record;
+      break;
+    }
+  }
+  if (!result.found && (mode == SecureSystem || mode == ExamFileLogin)) {
+    st.WriteAt(16, 10, "Name not recognized: <ANY_KEY> to exit");
+    st.Pc().WaitKey();
+  }
+  return result;
+}
+
+void AppendExaminer(ProgramState& st, const std::string& name, const std::string& password) {
+  const std::string record = MakeExaminerRecord(st, name, password);
+  Guarded(st, [&] {
+    std::string data;
+    if (st.Files().Exists(kExaminerFileName)) data = st.Files().ReadAll(kExaminerFileName);
+    data.resize(data.size() / kExaminerRecordBytes * kExaminerRecordBytes);
+    st.Files().WriteWhole(kExaminerFileName, data + record);
+  });
+}
+
+std::string ReadPassword(ProgramState& st) {
+  return InputField(st, "PW", 0, 0, "m", 8);
+}
+
+void WaitAnyKey(ProgramState& st) {
+  st.Pc().WaitKey();
+}
+
+void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password) {
+  static const char* kTitles[4] = {"", "+++++ Set Password +++++", "+++++ Secure the System +++++",
+                                   "+++++ Open the System +++++"};
+  ClearRows(st, 3, 23);
+  ShowTitleLine(st, kTitles[mode], 1, 4);
+  if (mode == OpenSystem && secured == 0) {
+    st.WriteAt(6, 10, "System NOT secured: <ANY_KEY> to exit.");
+    WaitAnyKey(st);
+    return;
+  }
+  if (mode == SecureSystem && secured != 0) {
+    st.WriteAt(6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
+    WaitAnyKey(st);
+    return;
+  }
+  st.WriteAt(6, 8, "System SECURED is required for unmonitored tests and for reviewing past");
+  st.WriteAt(7, 5, "test results. The Candidate will press <ENTER> to commence, and thereafter");
+  st.WriteAt(8, 5, "will be prevented from ANY computer operation except entering and editing");
+  st.WriteAt(9, 5, "his/her answers. The Examiner will then have to OPEN the system.");
+  st.WriteAt(12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
+  st.WriteAt(15, 10, "Your (Examiner's) name: ");
+  st.Screen().ShowCursor(true);
+  st.ExaminerName = st.Pc().ReadLine(true);
+  st.Screen().ShowCursor(false);
+  if (st.ExaminerName.empty()) return;
+  for (;;) {
+    const Lookup found = LookUp(st, mode);
+    if (!found.found && mode == SecureSystem) return;
+    if (found.found && mode == SetPassword) {
+      st.Write(" Check your Password? <Y>es_<N>o?");
+      const std::string k = st.Pc().WaitKey();
+      if (k != "Y" && k != "y") return;
+    }
+    st.WriteAt(17, 19, "Your Password: ");
+    password = ReadPassword(st);
+    std::string second;
+    if (!found.found) {
+      st.WriteAt(18, 11, "Confirm your Password: ");
+      second = ReadPassword(st);
+    }
+    const bool right =
+        found.found ? RecordPasswordMatches(found.record, password) : password == second;
+    if (!right) {
+      st.Normal();
+      ClearRows(st, 16, 18);
+      st.WriteAt(20, 10, "Wrong. Try again, please.");
+      continue;
+    }
+    st.Normal();
+    if (found.found && (mode == SetPassword || mode == SecureSystem)) {
+      ClearRows(st, 12, 23);
+      st.WriteAt(12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
+      st.WriteAt(13, 5,
+                 "point where 'Notice to Candidate' appears. All system operations are still");
+      st.WriteAt(14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
+      st.WriteAt(15, 5, "OPEN the system for answers, score, printout etc.");
+      st.WriteAt(17, 10, "SECURE the system now? <Y>es_<N>o?");
+      const std::string k = st.Pc().WaitKey();
+      if (k == "N" || k == "n") return;
+      secured = -1;
+      st.SecurePassword = password;
+      return;
+    }
+    if (found.found && mode == OpenSystem) {
+      if (password != st.SecurePassword) {
+        ClearRows(st, 3, 23);
+        st.WriteAt(6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
+        WaitAnyKey(st);
+        return;
+      }
+      ClearRows(st, 12, 23);
+      st.WriteAt(12, 10, "Examiner: after you OPEN, the system becomes totally");
+      st.WriteAt(13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
+      const std::string k = st.Pc().WaitKey();
+      if (k == "Y" || k == "y") {
+        secured = 0;
+        st.SecurePassword.clear();
+      }
+      return;
+    }
+    AppendExaminer(st, st.ExaminerName, password);
+    return;
+  }
+}
+
+}  // namespace
+
+std::string MakeExaminerRecord(ProgramState& st, const std::string& name,
+                               const std::string& password) {
+  NeedSodium();
+  const std::string filler = Filler(st);
+  std::string text = filler.substr(0, kNameStart) + name + kNameEnd + filler.substr(kNameStart);
+  text.resize(kPasswordStart);
+  unsigned char salt[kSaltBytes];
+  randombytes_buf(salt, sizeof salt);
+  unsigned char hash[kHashBytes];
+  if (!Hash(password, salt, hash)) throw std::runtime_error("not enough memory to hash a password");
+  text += Base64(salt, sizeof salt) + Base64(hash, sizeof hash) + kPasswordEnd;
+  text += filler.substr(filler.size() - 74);
+  text.resize(kTextLength);
+  for (auto& c : text) c = Obscure(c);
+  std::string record;
+  record.push_back(static_cast<char>(kTextLength & 0xFF));
+  record.push_back(static_cast<char>(kTextLength >> 8));
+  return record + text;
+}
+
+std::string RecordName(const std::string& record) {
+  if (record.size() < kExaminerRecordBytes) return {};
+  const std::string text = RevealedText(record);
+  std::string name;
+  for (size_t i = kNameStart; i < kNameStart + kNameWindow; ++i) {
+    if (text[i] == kNameEnd) break;
+    name.push_back(text[i]);
+  }
+  return name;
+}
+
+bool RecordPasswordMatches(const std::string& record, const std::string& password) {
+  if (record.size() < kExaminerRecordBytes) return false;
+  NeedSodium();
+  const std::string text = RevealedText(record);
+  const size_t end = text.find(kPasswordEnd, kPasswordStart);
+  if (end == std::string::npos) return false;
+  const std::string stored = text.substr(kPasswordStart, end - kPasswordStart);
+  unsigned char bytes[kSaltBytes + kHashBytes];
+  size_t length = 0;
+  std::string encodedSalt = stored.substr(
+      0, sodium_base64_encoded_len(kSaltBytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING) - 1);
+  std::string encodedHash = stored.substr(encodedSalt.size());
+  if (sodium_base642bin(bytes, kSaltBytes, encodedSalt.data(), encodedSalt.size(), nullptr, &length,
+                        nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+      length != kSaltBytes) {
+    return false;
+  }
+  if (sodium_base642bin(bytes + kSaltBytes, kHashBytes, encodedHash.data(), encodedHash.size(),
+                        nullptr, &length, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+      length != kHashBytes) {
+    return false;
+  }
+  unsigned char hash[kHashBytes];
+  if (!Hash(password, bytes, hash)) return false;
+  return sodium_memcmp(hash, bytes + kSaltBytes, kHashBytes) == 0;
+}
+
+void ExaminerControl(ProgramState& st, int& mode, int& secured, std::string& password) {
+  switch (mode) {
+    case SetPassword:
+    case SecureSystem:
+    case OpenSystem:
+      MenuScreens(st, mode, secured, password);
+      break;
+    case CheckOpenPassword:
+      if (password == st.SecurePassword) secured = 0;
+      break;
+    case ExamFileLogin: {
+      const Lookup found = LookUp(st, mode);
+      if (found.found && !password.empty() && RecordPasswordMatches(found.record, password)) {
+        secured = -1;
+        st.SecurePassword = password;
+      } else {
+        secured = 0;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace keylark

@@ -1,0 +1,34 @@
+// Examiners, their passwords in MORSE.DAT, and the system lock that keeps an
+// unsupervised candidate inside a test.
+#pragma once
+
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace keylark {
+
+inline constexpr const char* kExaminerFileName = "MORSE.DAT";
+inline constexpr int kExaminerRecordBytes = 256;
+
+enum ExaminerMode : int {
+  SetPassword = 1,
+  SecureSystem = 2,
+  OpenSystem = 3,
+  CheckOpenPassword = 4,
+  ExamFileLogin = 5,
+};
+
+// The three menu screens, the editor's opening check and the exam file login.
+void ExaminerControl(ProgramState& st, int& mode, int& secured, std::string& password);
+
+// One examiner record as stored: 256 bytes. The password is kept only as a
+// salted Argon2id hash.
+std::string MakeExaminerRecord(ProgramState& st, const std::string& name,
+                               const std::string& password);
+// The name a record holds (at most 50 characters), and whether the password
+// is the one the record was made with.
+std::string RecordName(const std::string& record);
+bool RecordPasswordMatches(const std::string& record, const std::string& password);
+
+}  // namespace keylark
