@@ -209,6 +209,9 @@ TEST(TestRun, SecuredSystemIgnoresEscapeAndTheCopyIsCollectedAndCleaned) {
   Harness h;
   h.st.SystemSecured = 1;
   h.pc.Type("n{Esc}{Enter}{Enter}{Wait 0.05}AB{Bksp}C {Enter}D{Wait 30}  {Enter}");
+  // The editor: finish, and as the system is secured give the password that
+  // secured it; do not save; leave the review.
+  h.pc.Type("{Esc}{Esc}{Enter}{Esc}{Esc}");
   int mode = TestCopy;
   SendMorseText(h.st, "PARIS PARIS", mode);
   EXPECT_EQ(mode, 0);

@@ -2,14 +2,18 @@
 
 #include <cctype>
 
+#include "files/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
+#include "shell/errors.h"
 #include "shell/format.h"
 #include "shell/frame.h"
+#include "tests/review.h"
+#include "tests/test_record.h"
 
 namespace keylark {
 
@@ -96,7 +100,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   return true;
 }
 
-void FinishTestRun(ProgramState& st, const std::string& /*text*/, int& mode, double startTime) {
+void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double startTime) {
   double elapsed = st.Pc().SecondsSinceMidnight() - startTime;
   if (elapsed < 0) elapsed += 86400;  // the test ran over midnight
   TextScreen& s = st.Screen();
@@ -120,7 +124,29 @@ void FinishTestRun(ProgramState& st, const std::string& /*text*/, int& mode, dou
   ClearRows(st, 5, 5);
   CleanTypedText(st.AnswerText);
   st.LastTestSeconds = elapsed;
-  // Editing, saving and the results review follow here once those screens exist.
+  s.SetScrollRegion(3, 25);
+  ShowHint(st, "Edit");
+  EditText(st, 6, 22, 10, 70, st.AnswerText, "");
+  TestRecord record;
+  record.candidate = st.CandidateName;
+  record.protector = st.ExaminerName;
+  record.wordsPerMinute = st.Settings.WordsPerMinute;
+  record.elapsedSeconds = static_cast<float>(elapsed);
+  record.testText = text;
+  record.answer = st.AnswerText;
+  CompleteTestRecord(st, text, elapsed, record);
+  if (record.date.empty()) record.date = st.Pc().DateText();
+  if (record.time.empty()) record.time = st.Pc().TimeText();
+  // The review reads the result file back only when one was written.
+  std::string fileName = st.SaveAnswer;
+  bool saved = false;
+  Guarded(st, [&] {
+    saved = !fileName.empty() && fileName != "\x1b" && fileName != ".MRR" &&
+            st.Files().Exists(fileName);
+  });
+  st.ErrorClass = 0;
+  if (!saved) fileName.clear();
+  ReviewTestResults(st, fileName, record);
   s.SetScrollRegion(3, 25);
   mode = 0;
 }

@@ -1,0 +1,77 @@
+#include "examiner/examiner.h"
+#include "files/file_list.h"
+#include "screen/input_field.h"
+#include "screen/window.h"
+#include "shell/features.h"
+#include "shell/frame.h"
+#include "tests/review.h"
+#include "tests/test_record.h"
+
+namespace keylark {
+
+void ExamFileService(ProgramState& st) {
+  TextScreen& s = st.Screen();
+  for (;;) {
+    s.SetScrollRegion(3, 25);
+    ClearRows(st, 3, 25);
+    ShowTitleLine(st, "+++++ EXAM FILE SERVICE +++++", 1, 4);
+    ChooseFile(st, FileListMode::ChooseResults);
+    if (st.CurrentFileName == "\x1b") {
+      st.CurrentFileName.clear();
+      break;
+    }
+    if (st.ErrorClass == 11) {
+      st.ErrorClass = 0;
+      continue;
+    }
+    TestRecord record;
+    if (!LoadTestRecord(st, st.CurrentFileName, record)) {
+      // A file that cannot be read is reported by the error handler; the
+      // examiner is not asked for a password for it.
+      st.ErrorClass = 0;
+      continue;
+    }
+    st.CandidateName = record.candidate;
+    st.ExaminerName = record.protector;
+    st.Settings.WordsPerMinute = record.wordsPerMinute >= 5 && record.wordsPerMinute <= 40
+                                     ? record.wordsPerMinute
+                                     : st.Settings.WordsPerMinute;
+    ClearRows(st, 5, 23);
+    DrawWindow(s, 9, 8, 17, 72, 14, 3, 0, 1, 0, 0, " Examiner ");
+    st.WriteAt(11, 21, ("File requested: " + st.CurrentFileName).substr(0, 51));
+    st.WriteAt(12, 21, ("File protected by: " + st.ExaminerName).substr(0, 51));
+    if (st.SystemSecured == 0) {
+      st.WriteAt(14, 21, "Enter your password: ");
+      std::string password = InputField(st, "PW", 0, 0, "m", 8);
+      st.Colour(14, 3);
+      int mode = ExamFileLogin;
+      ExaminerControl(st, mode, st.SystemSecured, password);
+    }
+    if (st.SystemSecured != 0) {
+      std::string fileName = st.CurrentFileName;
+      ReviewTestResults(st, fileName, record);
+      s.SetScrollRegion(3, 25);
+      st.Normal();
+      ClearRows(st, 5, 23);
+      DrawWindow(s, 9, 15, 13, 65, 14, 3, 0, 1, 0, 0, " Examiner ");
+      st.WriteAt(11, 17, "OPEN the system again? <Y>es_<N>o?");
+      const std::string k = st.Pc().WaitKey();
+      if (k != "N" && k != "n") {
+        st.SystemSecured = 0;
+        st.SecurePassword.clear();
+      }
+      break;
+    }
+    st.Colour(14, 3);
+    st.WriteAt(14, 21, "Examiner must open this File. <ESC> for Menu");
+    const std::string k = st.Pc().WaitKey();
+    st.Normal();
+    if (k == "\x1b") break;
+  }
+  s.SetScrollRegion(3, 23);
+  st.Normal();
+  ClearRows(st, 3, 23);
+  s.SetScrollRegion(3, 25);
+}
+
+}  // namespace keylark

@@ -1,0 +1,176 @@
+#include "files/editor.h"
+#include "files/file_list.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "screen/files.h"
+#include "screen/upper_case.h"
+#include "screen/window.h"
+#include "shell/errors.h"
+#include "shell/features.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+// Rows where a viewed file is shown; a longer file is shown page by page.
+constexpr int kViewFirstRow = 9;
+constexpr int kViewLastRow = 21;
+
+bool YesNo(ProgramState& st) {
+  for (;;) {
+    const std::string k = UpperCase(st.Pc().WaitKey());
+    if (k == "Y") return true;
+    if (k == "N") return false;
+  }
+}
+
+}  // namespace
+
+void FileTypeService(ProgramState& st) {
+  ClearRows(st, 3, 25);
+  ShowTitleLine(st, "+++++ FILE TYPING SERVICE +++++", 1, 4);
+  ShowHint(st, "Edit");
+  st.WriteAt(6, 10, "Type in your text. Enter/line break will appear in red, as will");
+  st.WriteAt(7, 10,
+             std::string("end of file ") + static_cast<char>(175) +
+                 ".  When complete, press <ESC> . . . ");
+  std::string text;
+  EditText(st, 9, 20, 10, 70, text, "x");
+}
+
+void FileViewService(ProgramState& st, const std::string& modeText) {
+  const bool edit = modeText == "Ed";
+  for (;;) {
+    ClearRows(st, 3, 23);
+    ShowTitleLine(st, "+++++ FILE VIEW SERVICE +++++", 1, 4);
+    ChooseFile(st, FileListMode::ChoosePractice);
+    ClearRows(st, 7, 23);
+    const std::string& name = st.CurrentFileName;
+    if (name == "\x1b" || name.empty() || name == ".MOR") return;
+    if (st.ErrorClass == 11) {
+      st.ErrorClass = 0;
+      continue;
+    }
+    st.WriteAt(22, 11, name);
+    std::vector<std::string> lines;
+    if (!Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
+      st.ErrorClass = 0;
+      ShowMessage(st, "N");
+      return;
+    }
+    if (!edit) st.WriteAt(22, 24, " contains the text above .... ");
+    std::string text;
+    int row = kViewFirstRow;
+    for (const std::string& line : lines) {
+      text += line + "\r";
+      if (edit) continue;
+      for (size_t at = 0; at == 0 || at < line.size(); at += 75) {
+        if (row > kViewLastRow) {
+          ShowMessage(st, "More");
+          ClearRows(st, kViewFirstRow, kViewLastRow);
+          st.WriteAt(22, 11, name);
+          st.WriteAt(22, 24, " contains the text above .... ");
+          row = kViewFirstRow;
+        }
+        st.WriteAt(row++, 5, line.substr(at, 75));
+      }
+    }
+    if (edit) {
+      if (!text.empty()) text.pop_back();
+      ShowHint(st, "Edit");
+      EditText(st, 6, 22, 10, 70, text, name);
+      continue;
+    }
+    ShowHint(st, "FileM");
+    if (st.Pc().WaitKey() == "\x1b") return;
+  }
+}
+
+void FilePrintService(ProgramState& st) {
+  TextScreen& s = st.Screen();
+  s.SetScrollRegion(3, 25);
+  ClearRows(st, 3, 25);
+  ShowTitleLine(st, "+++++ FILE PRINT SERVICE +++++", 1, 4);
+  ChooseFile(st, FileListMode::ChoosePractice);
+  const std::string name = st.CurrentFileName;
+  // A rejected name is not opened; nothing is printed for it.
+  if (name == "\x1b" || st.ErrorClass == 11) {
+    st.ErrorClass = 0;
+    st.CurrentFileName.clear();
+  } else {
+    DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+    st.WriteAt(11, 15, "Printer on line and paper in?  <Y>_<N>?");
+    bool go = YesNo(st);
+    int otherFaults = 0;
+    while (go) {
+      st.PrinterStatus = 0;
+      PrinterGuarded(st, [&] { st.Pc().Print().Write(" "); });
+      if (st.PrinterStatus == 0) break;
+      // Other faults are tried a few times, then reported like "not ready".
+      if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
+        otherFaults = 0;
+        st.WriteAt(13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+        go = YesNo(st);
+      }
+    }
+    if (go) {
+      std::vector<std::string> lines;
+      if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
+        st.WriteAt(13, 15, "Printing . . .");
+        std::string out = "\x0e         VANTRELL SOFTWARE\x14\r\n\n\r\n";
+        out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
+        out += "      File:- \x1bG" + name + "\x1bH\r\n\n\r\n";
+        for (const auto& line : lines) out += "   " + line + "\r\n";
+        out += "\x0c\r\n";
+        st.PrinterStatus = 0;
+        PrinterGuarded(st, [&] { st.Pc().Print().Write(out); });
+        st.WriteAt(13, 29,
+                   st.PrinterStatus == 0 ? "Done" + std::string(20, ' ')
+                                         : "Failed" + std::string(18, ' '));
+        st.WriteAt(14, 15, ("Sent to " + st.Pc().Print().Destination()).substr(0, 55));
+      } else {
+        st.ErrorClass = 0;
+        st.WriteAt(13, 15, (name + " not found.").substr(0, 55));
+      }
+      st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
+      st.Pc().WaitKey();
+    }
+  }
+  s.SetScrollRegion(3, 25);
+  st.Normal();
+}
+
+void FileDeleteService(ProgramState& st) {
+  for (;;) {
+    st.Screen().SetScrollRegion(3, 25);
+    ClearRows(st, 3, 25);
+    ShowTitleLine(st, "+++++ FILE DELETE SERVICE +++++", 1, 4);
+    ChooseFile(st, FileListMode::ChoosePractice);
+    if (st.CurrentFileName == "\x1b") {
+      st.CurrentFileName.clear();
+      return;
+    }
+    if (st.ErrorClass == 11) {
+      st.ErrorClass = 0;
+      continue;
+    }
+    const std::string name = st.CurrentFileName;
+    st.WriteAt(22, 10, (" Are you sure you want to delete " + name + " <Y>_<N>?").substr(0, 71));
+    ShowHint(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+    const std::string k = st.Pc().WaitKey();
+    if (k == "Y" || k == "y") {
+      Guarded(st, [&] { st.Files().Delete(name); });
+      const bool missing = st.ErrorClass == 7;
+      st.ErrorClass = 0;
+      ClearRows(st, 22, 22);
+      st.WriteAt(22, 11, name + (missing ? " not found." : " deleted."));
+    } else {
+      ClearRows(st, 22, 22);
+      st.WriteAt(22, 11, name + " has NOT been deleted . . .");
+    }
+    ShowHint(st, "FileM");
+    if (st.Pc().WaitKey() == "\x1b") return;
+  }
+}
+
+}  // namespace keylark

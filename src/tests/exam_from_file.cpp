@@ -1,0 +1,107 @@
+#include "files/file_list.h"
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "screen/files.h"
+#include "screen/upper_case.h"
+#include "settings/setup.h"
+#include "shell/errors.h"
+#include "shell/features.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+std::string SettingsLine(ProgramState& st, const char* middle) {
+  const Settings& s = st.Settings;
+  return "WPM = " + NumberText(s.WordsPerMinute) + middle + NumberText(s.ToneFrequency) +
+         " : Video = " + s.VideoText;
+}
+
+// Chooses the file and reads its text; false when the candidate left or the
+// file could not be read.
+bool ReadExam(ProgramState& st, std::string& examText) {
+  for (;;) {
+    ClearRows(st, 3, 25);
+    ShowTitleLine(st, "+++++ EXAMS FROM FILES +++++", 1, 4);
+    ChooseFile(st, FileListMode::ChoosePractice);
+    if (st.CurrentFileName == "\x1b" || st.CurrentFileName.empty()) return false;
+    ClearRows(st, 7, 23);
+    if (st.ErrorClass == 11) {
+      st.ErrorClass = 0;
+      continue;
+    }
+    std::vector<std::string> lines;
+    if (!Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); })) {
+      st.ErrorClass = 0;
+      ClearRows(st, 8, 8);
+      st.WriteAt(8, 10, (st.CurrentFileName + " not found.").substr(0, 71));
+      ShowMessage(st, "");
+      return false;
+    }
+    for (const auto& line : lines) examText += line + " ";
+    if (!examText.empty()) examText.pop_back();
+    ClearRows(st, 7, 8);
+    st.WriteAt(22, 10, st.CurrentFileName);
+    examText = UpperCase(examText);
+    NormaliseText(st, examText);
+    examText = st.NormalisedText;
+    return true;
+  }
+}
+
+}  // namespace
+
+void RunExamFromFile(ProgramState& st) {
+  Settings& s = st.Settings;
+  const int videoFlag = s.VideoFlag;
+  s.VideoFlag = 0;
+  s.VideoText = "OFF";
+  st.CurrentFileName.clear();
+  std::string examText;
+  if (ReadExam(st, examText)) {
+    for (;;) {
+      ClearRows(st, 7, 8);
+      st.WriteAt(6, 21, SettingsLine(st, " : Tone = "));
+      st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
+      int row = 8;
+      ShowHelpSection(st, "5", "6", row);
+      ShowHint(st, "Chg");
+      if (UpperCase(st.Pc().WaitKey()) != "Y") break;
+      int mode = SetupTemporary;
+      SetupScreen(st, mode);
+      ClearRows(st, 3, 25);
+    }
+    ClearRows(st, 7, 21);
+    st.WriteAt(8, 10, "<I>nsert Spaces? Press <I>");
+    ShowHint(st, "Insert");
+    if (UpperCase(st.Pc().WaitKey()) == "I") {
+      InsertSpaces(st, examText);
+      examText = st.SpacedText;
+      ClearRows(st, 7, 7);
+      st.WriteAt(6, 17, SettingsLine(st, " + spaces: Tone = "));
+    }
+    ClearRows(st, 7, 20);
+    for (;;) {
+      st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
+      int mode = TestCopy;
+      SendMorseText(st, examText, mode);
+      st.Screen().SetScrollRegion(3, 25);
+      st.Normal();
+      ClearRows(st, 5, 23);
+      ShowHint(st, " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ");
+      std::string k;
+      do {
+        k = UpperCase(st.Pc().WaitKey());
+      } while (k == " ");
+      if (k != "Y") break;
+    }
+  }
+  s.VideoFlag = videoFlag;
+  if (videoFlag == 1) s.VideoText = "ON ";
+}
+
+}  // namespace keylark

@@ -1,0 +1,180 @@
+#include "guidance/help.h"
+#include "guidance/hints.h"
+#include "guidance/messages.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "practice/practice.h"
+#include "screen/input_field.h"
+#include "screen/upper_case.h"
+#include "settings/setup.h"
+#include "shell/features.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+#include "tests/tests.h"
+
+namespace keylark {
+namespace {
+
+std::string SettingsLine(ProgramState& st) {
+  const Settings& s = st.Settings;
+  return "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " + NumberText(s.ToneFrequency) +
+         " : Video = " + s.VideoText;
+}
+
+void Help(ProgramState& st, const char* a, const char* b, int row) {
+  ShowHelpSection(st, a, b, row);
+}
+
+enum class Start { Go, Rebuild, Leave };
+
+Start StartCheck(ProgramState& st) {
+  Help(st, "5", "6", 20);
+  ShowHint(st, "Chg");
+  const std::string k = UpperCase(st.Pc().WaitKey());
+  if (k == "Y") {
+    int mode = SetupTemporary;
+    SetupScreen(st, mode);
+    ClearRows(st, 5, 21);
+    return Start::Rebuild;
+  }
+  if (k == "\x1b") return Start::Leave;
+  ClearRows(st, 20, 21);
+  for (;;) {
+    st.WriteAt(18, 6, "Candidate's Name: ");
+    const std::string name = InputField(st, "", 0, 0, "m", 30);
+    if (name == "\x1b") {
+      st.CandidateName.clear();
+      st.Normal();
+      ClearRows(st, 18, 19);
+      break;
+    }
+    if (!name.empty()) {
+      st.CandidateName = name;
+      break;
+    }
+    st.Normal();
+    st.WriteAt(19, 6, "Confirm NO Name by pressing <ESC>");
+  }
+  st.Normal();
+  ClearRows(st, 18, 21);
+  return Start::Go;
+}
+
+std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& choice) {
+  std::string pool;
+  const size_t wanted = static_cast<size_t>(6 * groupCount);
+  const int last = choice == "O" ? 26 : (choice == "A" ? 36 : 47);
+  while (pool.size() <= wanted) {
+    for (int i = 0; i < last; ++i) pool.push_back(MorseTable()[static_cast<size_t>(i)].symbol);
+  }
+  std::string text = MakeRandomText(st, pool);
+  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  text.resize(wanted);
+  return text;
+}
+
+std::string AskAndBuild(ProgramState& st, int groupCount, std::string choice) {
+  st.Normal();
+  if (groupCount == 0 && choice.empty()) {
+    while (choice != "A" && choice != "O" && choice != "I") {
+      st.WriteAt(18, 6, "<A>lphanumeric, <O>nly alpha or <I>nclude pro-signs? <A>, <O> or <I>? ");
+      choice = UpperCase(st.Pc().WaitKey());
+    }
+    ClearRows(st, 18, 19);
+    while (groupCount <= 0) {
+      st.WriteAt(18, 6, "How many groups/words (5 symbols + 1 space each)? ");
+      const std::string answer = InputField(st, "", 0, 0, "n", 3);
+      st.Normal();
+      try {
+        groupCount = answer == "\x1b" ? 0 : std::stoi(answer);
+      } catch (const std::exception&) {
+        groupCount = 0;
+      }
+    }
+  }
+  const std::string text = BuildGroupText(st, groupCount, choice);
+  ClearRows(st, 18, 19);
+  return text;
+}
+
+std::string BuildLongText(ProgramState& st) {
+  std::string text;
+  for (int block = 0; block < 3; ++block) {
+    for (const std::string set : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"}) {
+      std::string pool;
+      while (pool.size() <= 600) pool += set;
+      std::string part = MakeRandomText(st, pool);
+      for (size_t i = 5; i < part.size(); i += 6) part[i] = ' ';
+      text += part.substr(0, 600);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string RandomGroupText(ProgramState& st, int groupCount, const std::string& choice) {
+  return BuildGroupText(st, groupCount, choice);
+}
+
+std::string LongBlockText(ProgramState& st) {
+  return BuildLongText(st);
+}
+
+void RunRandomGroupTest(ProgramState& st, int& testFormat) {
+  Settings& s = st.Settings;
+  s.VideoText = "OFF";
+  s.VideoFlag = 0;
+  bool rebuilt = false;
+  ClearRows(st, 3, 4);
+  for (;;) {
+    ClearRows(st, 5, 23);
+    std::string testText;
+    int mode = TestCopy;
+    Start start = Start::Go;
+    if (testFormat == 1) {
+      ShowTitleLine(st, "+++++++ RANDOM GROUP CODE TEST +++++++", 1, 4);
+      Help(st, "32", "33", 6);
+      st.WriteAt(15, 20, SettingsLine(st));
+      start = StartCheck(st);
+      if (start == Start::Go) testText = AskAndBuild(st, 0, "");
+    } else if (testFormat == 2) {
+      mode = LongTestCopy;
+      ShowTitleLine(st, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 1, 4);
+      if (!rebuilt) {
+        Help(st, "29", "30", 6);
+        ShowMessage(st, "");
+        ClearRows(st, 5, 23);
+      }
+      st.WriteAt(6, 20, SettingsLine(st));
+      start = StartCheck(st);
+      if (start == Start::Go) {
+        st.WriteAt(12, 31, "Please stand by . .");
+        testText = BuildLongText(st);
+      }
+    } else if (testFormat == 3) {
+      ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
+      s.WordsPerMinute = 12;
+      Help(st, "2", "3", 6);
+      int recompute = SetupRecompute;
+      SetupScreen(st, recompute);
+      st.WriteAt(15, 20, SettingsLine(st));
+      start = StartCheck(st);
+      if (start == Start::Go) testText = AskAndBuild(st, 36, "I");
+    } else {
+      return;
+    }
+    if (start == Start::Leave) break;
+    if (start == Start::Rebuild) {
+      rebuilt = true;
+      continue;
+    }
+    ClearRows(st, 5, 23);
+    SendMorseText(st, testText, mode);
+    break;
+  }
+  st.Normal();
+  ClearRows(st, 3, 23);
+}
+
+}  // namespace keylark

@@ -1,0 +1,296 @@
+#include "tests/review.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "guidance/hints.h"
+#include "screen/screen_area.h"
+#include "screen/upper_case.h"
+#include "screen/window.h"
+#include "shell/errors.h"
+#include "shell/format.h"
+#include "shell/frame.h"
+
+namespace keylark {
+namespace {
+
+constexpr int kLineWidth = 60;
+
+std::string Field(const std::string& s, size_t width) {
+  std::string out = s.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string Right(int value, int width) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%*d", width, value);
+  return buffer;
+}
+
+std::string TotalTime(double seconds) {
+  const long whole = std::lround(seconds);
+  return Right(static_cast<int>(whole / 60), 2) + ":" + Right(static_cast<int>(whole % 60), 2);
+}
+
+std::string HeaderLine1(const TestRecord& r) {
+  return "Test by: " + Field(r.candidate, 40) + " Date: " + r.date +
+         " Time: " + r.time.substr(0, 5);
+}
+
+std::string HeaderLine2(ProgramState& st, const std::string& fileName, const TestRecord& r) {
+  return " File: " + Field(fileName, 12) + "   W.P.M: " + Right(r.wordsPerMinute, 2) + "     " +
+         " Total Time (mm:ss):" + TotalTime(r.elapsedSeconds) +
+         "      Video: " + st.Settings.VideoText;
+}
+
+void Put(ProgramState& st, int fg, int bg, uint8_t ch) {
+  st.Colour(fg, bg);
+  st.Write(std::string(1, static_cast<char>(ch)));
+}
+
+void DrawComparison(ProgramState& st, const std::string& test, const std::string& answer,
+                    int& topRow, int rowsNeeded) {
+  if (topRow > rowsNeeded - 14) topRow = rowsNeeded - 14;
+  if (topRow < 0) topRow = 0;
+  const ColourScheme& c = st.Colours;
+  const size_t total = test.size() + answer.size();
+  for (int row = 9; row <= 22; ++row) {
+    const int d = topRow + row - 9;
+    const int line = d / 2;
+    st.Normal();
+    st.At(row, 2);
+    st.Write((line + 1) % 5 == 0 ? Right(line + 1, 2) : std::string(6, ' '));
+    if (row == 9) st.WriteAt(9, 2, "Line #");
+    st.At(row, 10);
+    const bool testRow = (d % 2) == 0;
+    const std::string& text = testRow ? test : answer;
+    for (int k = 0; k < kLineWidth; ++k) {
+      const size_t i = static_cast<size_t>(line) * kLineWidth + static_cast<size_t>(k);
+      if (i >= text.size()) {
+        Put(st, 1, c.NormalBackground, 219);
+        continue;
+      }
+      const auto ch = static_cast<uint8_t>(text[i]);
+      if (ch == 13) {
+        Put(st, c.MarkerForeground, c.HintBackground, 20);
+        continue;
+      }
+      if (ch == kEndMark) {
+        Put(st, c.MarkerForeground, c.HintBackground, kEndMark);
+        const int column = st.Screen().CursorColumn();
+        if (column <= 69) st.Write(std::string(static_cast<size_t>(70 - column), ' '));
+        break;
+      }
+      if (testRow) {
+        Put(st, 0, 7, ch);
+      } else if (ch == kFillerChar) {
+        Put(st, 5, 3, ch);
+      } else if (i < test.size() && test[i] == text[i]) {
+        Put(st, 0, c.HintBackground, ch);
+      } else {
+        Put(st, 15, 5, ch);
+      }
+    }
+    st.Normal();
+    const size_t lastPosition = static_cast<size_t>(line + 1) * kLineWidth;
+    if (row != 9 && lastPosition > total) break;
+  }
+}
+
+void ResultsLines(ProgramState& st, const std::string& test, const TestScore& score, int row,
+                  int column, const std::string& indent, bool print, std::string* out) {
+  auto emit = [&](const std::string& line) {
+    if (print) {
+      *out += indent + line + "\r\n";
+    } else {
+      st.WriteAt(row++, column, line);
+    }
+  };
+  if (test.size() <= 3500) {
+    if (print) {
+      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
+      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
+    } else {
+      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
+      ++row;
+      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
+    }
+    return;
+  }
+  for (int b = 1; b <= 5; b += 2) {
+    std::string line =
+        "Results Block #" + std::to_string(b) + "  " + FixedText(score.blocks[b], 5, 1) + "%  ";
+    if (print) line += "   ";
+    line += "Results Block #" + std::to_string(b + 1) + "  " +
+            FixedText(score.blocks[b + 1], 5, 1) + "%";
+    emit(line);
+  }
+}
+
+void ResultsWindow(ProgramState& st, const std::string& test, const std::string& answer) {
+  TextScreen& s = st.Screen();
+  ScreenAreaBuffer saved;
+  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Results ");
+  ResultsLines(st, test, ScoreTest(test, answer), 11, 15, "", false, nullptr);
+  st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
+  st.Pc().WaitKey();
+  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+}
+
+std::string Pieces(const std::string& text) {
+  std::string out;
+  for (size_t start = 0; start <= text.size(); start += 72) {
+    out += "   " + text.substr(start, 72) + "\r\n";
+  }
+  return out;
+}
+
+std::string Report(ProgramState& st, const std::string& fileName, const TestRecord& r,
+                   const std::string& answer) {
+  const std::string test = r.testText;
+  const TestScore score = ScoreTest(test, answer);
+  std::string out;
+  out += "\x0e         VANTRELL SOFTWARE\x14\r\n";
+  out += "\n\r\n";
+  out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n";
+  out += "\n\r\n";
+  out += " " + HeaderLine1(r) + "\r\n";
+  out += HeaderLine2(st, fileName, r) + "\r\n";
+  out += "\r\n";
+  out += "      \x1bGThis was the test:-\x1bH\r\n";
+  out += Pieces(test);
+  if (test.size() > 3500) {
+    out += "\x0c\r\n";
+    out += "Page 2 by: " + Field(r.candidate, 38) + " Date: " + r.date +
+           " Time: " + r.time.substr(0, 5) + "\r\n";
+  }
+  out += "\r\n      \x1bGThese were the answers:-\x1bH\r\n";
+  out += Pieces(answer);
+  out += "\r\n\x1bG      SUMMARY of RESULTS :-\x1bH\r\n";
+  ResultsLines(st, test, score, 0, 0, "   ", true, &out);
+  out += "\x0c\r\n";
+  return out;
+}
+
+bool YesNo(ProgramState& st) {
+  for (;;) {
+    const std::string k = UpperCase(st.Pc().WaitKey());
+    if (k == "Y") return true;
+    if (k == "N") return false;
+  }
+}
+
+void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r,
+              const std::string& answer) {
+  TextScreen& s = st.Screen();
+  ScreenAreaBuffer saved;
+  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print Results ");
+  st.WriteAt(11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  bool go = YesNo(st);
+  // A fault that is no "not ready" is tried a few times, then reported like one.
+  int otherFaults = 0;
+  while (go) {
+    st.PrinterStatus = 0;
+    PrinterGuarded(st, [&] { st.Pc().Print().Write(" "); });
+    if (st.PrinterStatus == 0) break;
+    if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
+      otherFaults = 0;
+      st.WriteAt(13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+      go = YesNo(st);
+    }
+  }
+  if (go) {
+    st.WriteAt(13, 15, "Printing . . .");
+    st.PrinterStatus = 0;
+    PrinterGuarded(st, [&] { st.Pc().Print().Write(Report(st, fileName, r, answer)); });
+    st.WriteAt(
+        13, 29,
+        st.PrinterStatus == 0 ? "Done" + std::string(20, ' ') : "Failed" + std::string(18, ' '));
+    st.WriteAt(14, 15, ("Sent to " + st.Pc().Print().Destination()).substr(0, 55));
+    st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
+    st.Pc().WaitKey();
+  }
+  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+}
+
+}  // namespace
+
+std::string FilledAnswer(const std::string& testText, const std::string& answer) {
+  std::string out = answer;
+  if (out.size() < testText.size()) out.resize(testText.size(), static_cast<char>(kFillerChar));
+  return out;
+}
+
+TestScore ScoreTest(const std::string& testText, const std::string& answer) {
+  TestScore s;
+  const std::string filled = FilledAnswer(testText, answer);
+  const size_t n = testText.size();
+  for (size_t i = 1; i <= n; ++i) {
+    if (filled[i - 1] == testText[i - 1]) {
+      ++s.correct;
+    } else {
+      ++s.wrong;
+    }
+    if (i % 600 == 0 && i / 600 <= 6) {
+      s.blocks[i / 600] = s.correct / 6.0;
+      if (n > 3500) s.correct = 0;
+    }
+  }
+  s.percent = n == 0 ? 0 : 100.0 * s.correct / static_cast<double>(n);
+  s.errors = static_cast<int>(n) - s.correct;
+  return s;
+}
+
+void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& record) {
+  if (fileName == "\x1b") fileName.clear();
+  if (!fileName.empty()) LoadTestRecord(st, fileName, record);
+  st.ErrorClass = 0;
+  TextScreen& s = st.Screen();
+  ShowHint(st, "DisTest");
+  st.Normal();
+  s.SetScrollRegion(5, 23);
+  ClearRows(st, 5, 23);
+  st.WriteAt(6, 2, HeaderLine1(record));
+  st.WriteAt(7, 1, HeaderLine2(st, fileName, record).substr(0, 80));
+  s.SetScrollRegion(9, 22);
+  st.Colour(0, 7);
+  st.WriteAt(9, 71, "  Test  ");
+  st.Colour(0, st.Colours.HintBackground);
+  st.WriteAt(10, 71, " Answer ");
+  st.Colour(15, 5);
+  st.WriteAt(11, 71, " Error! ");
+  st.Normal();
+  const std::string& test = record.testText;
+  const std::string answer = FilledAnswer(test, record.answer);
+  const int lines = static_cast<int>((test.size() + kLineWidth - 1) / kLineWidth);
+  const int rowsNeeded = 2 * lines;
+  int topRow = 0;
+  s.ShowCursor(false);
+  for (;;) {
+    DrawComparison(st, test, answer, topRow, rowsNeeded);
+    const std::string k = st.Pc().WaitKey();
+    if (key::Is(k, key::kUp)) {
+      if (topRow > 1) topRow -= 2;
+    } else if (key::Is(k, key::kDown)) {
+      if (topRow < rowsNeeded - 14) topRow += 2;
+    } else if (key::Is(k, key::kPgUp)) {
+      topRow = std::max(topRow - 14, 0);
+    } else if (key::Is(k, key::kPgDn)) {
+      topRow += 14;
+      if (topRow + 14 > rowsNeeded) topRow = rowsNeeded - 14;
+    } else if (k == "\x1b") {
+      s.ResetScrollRegion();
+      return;
+    } else if (k == "r" || k == "R") {
+      ResultsWindow(st, test, answer);
+    } else if (k == "p" || k == "P") {
+      Printout(st, fileName, record, answer);
+    }
+  }
+}
+
+}  // namespace keylark

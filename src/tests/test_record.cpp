@@ -1,0 +1,133 @@
+#include "tests/test_record.h"
+
+#include <cstdio>
+
+#include "files/file_list.h"
+#include "screen/files.h"
+#include "screen/input_field.h"
+#include "screen/platform_error.h"
+#include "screen/upper_case.h"
+#include "shell/errors.h"
+
+namespace keylark {
+namespace {
+
+// The layout has no escape for a double quote: the system's own form of the
+// quotation mark (an apostrophe) stands in for it.
+std::string Quoted(std::string s) {
+  for (auto& c : s) {
+    if (c == '"') c = '\'';
+  }
+  return "\"" + s + "\"";
+}
+
+std::string RealText(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.7g", value);
+  return buffer;
+}
+
+bool EndsWithMrr(const std::string& name) {
+  return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".MRR";
+}
+
+}  // namespace
+
+std::string RecordLine(const TestRecord& r) {
+  return Quoted(r.candidate) + "," + Quoted(r.protector) + "," + Quoted(r.date) + "," +
+         Quoted(r.time) + "," + std::to_string(r.wordsPerMinute) + "," +
+         RealText(r.elapsedSeconds) + "," + Quoted(r.testText) + "," + Quoted(r.answer) + "\r\n";
+}
+
+void ParseRecord(const std::string& text, TestRecord& r) {
+  ItemReader reader(text);
+  auto next = [&](std::string& field) {
+    if (!reader.AtEnd()) field = reader.NextItem();
+  };
+  std::string wpm;
+  std::string seconds;
+  next(r.candidate);
+  next(r.protector);
+  next(r.date);
+  next(r.time);
+  next(wpm);
+  next(seconds);
+  next(r.testText);
+  next(r.answer);
+  try {
+    if (!wpm.empty()) r.wordsPerMinute = std::stoi(wpm);
+  } catch (const std::exception&) {
+  }
+  try {
+    if (!seconds.empty()) r.elapsedSeconds = std::stof(seconds);
+  } catch (const std::exception&) {
+  }
+}
+
+void SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record) {
+  for (;;) {
+    if (!EndsWithMrr(fileName)) fileName = UpperCase(fileName) + ".MRR";
+    if (fileName == ".MRR") return;
+    long long length = 0;
+    bool exists = false;
+    Guarded(st, [&] {
+      exists = st.Files().Exists(fileName);
+      if (exists) length = st.Files().Length(fileName);
+    });
+    st.ErrorClass = 0;
+    if (!exists || length <= 10) break;
+    st.Colour(14, 11);
+    st.WriteAt(12, 30, (fileName + " exists: new name please").substr(0, 51));
+    std::string name = InputField(st, "", 14, 24, "m", 8);
+    if (name == "\x1b") {
+      fileName = name;
+      return;
+    }
+    // A name typed here is a file name like any other: it must pass the rules.
+    CheckFileName(st, name);
+    fileName = st.ErrorClass == 11 ? fileName : name;
+    st.ErrorClass = 0;
+  }
+  if (record.protector.empty()) {
+    record.protector = st.ExaminerName.empty() ? "Unknown" : st.ExaminerName;
+  }
+  if (record.candidate.empty()) record.candidate = "Unknown";
+  if (record.testText.empty()) record.testText = "Unknown";
+  if (record.date.empty()) record.date = st.Pc().DateText();
+  if (record.time.empty()) record.time = st.Pc().TimeText();
+  if (record.elapsedSeconds == 0) record.elapsedSeconds = 1;
+  const std::string line = RecordLine(record);
+  Guarded(st, [&] { st.Files().WriteWhole(fileName, line); });
+}
+
+bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& record) {
+  std::string text;
+  if (!Guarded(st, [&] { text = st.Files().ReadAll(fileName); })) return false;
+  ParseRecord(text, record);
+  return true;
+}
+
+void CompleteTestRecord(ProgramState& st, const std::string& sentText, double elapsedSeconds,
+                        TestRecord& record) {
+  const std::string& name = st.SaveAnswer;
+  if (name.empty() || name == "\x1b" || !EndsWithMrr(name)) return;
+  bool exists = false;
+  Guarded(st, [&] { exists = st.Files().Exists(name); });
+  st.ErrorClass = 0;
+  if (!exists) return;
+  TestRecord stored;
+  if (!LoadTestRecord(st, name, stored)) {
+    st.ErrorClass = 0;
+    return;
+  }
+  st.CandidateName = stored.candidate;
+  st.AnswerText = stored.answer;
+  stored.wordsPerMinute = st.Settings.WordsPerMinute;
+  stored.elapsedSeconds = static_cast<float>(elapsedSeconds);
+  stored.testText = sentText;
+  const std::string line = RecordLine(stored);
+  Guarded(st, [&] { st.Files().WriteWhole(name, line); });
+  record = stored;
+}
+
+}  // namespace keylark
