@@ -47,7 +47,7 @@ TEST_F(EditorTest, TheFiftyNinthCharacterMovesTheCursorToTheNextRow) {
 }
 
 TEST_F(EditorTest, MarginNumbersAndEdgesOfTheText) {
-  text = std::string(60 * 12, 'Q');
+  text = std::string(size_t{60} * 12, 'Q');
   Edit("{Right}{Left}{Left}");
   EXPECT_EQ(h.Text(13, 2, 2), " 5");
   EXPECT_EQ(h.Text(18, 2, 2), "10");

@@ -62,7 +62,7 @@ Start StartCheck(ProgramState& st) {
 
 std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& choice) {
   std::string pool;
-  const size_t wanted = static_cast<size_t>(6 * groupCount);
+  const size_t wanted = size_t{6} * static_cast<size_t>(groupCount);
   const int last = choice == "O" ? 26 : (choice == "A" ? 36 : 47);
   while (pool.size() <= wanted) {
     for (int i = 0; i < last; ++i) pool.push_back(MorseTable()[static_cast<size_t>(i)].symbol);
@@ -92,7 +92,7 @@ std::string AskAndBuild(ProgramState& st, int groupCount, std::string choice) {
       }
     }
   }
-  const std::string text = BuildGroupText(st, groupCount, choice);
+  std::string text = BuildGroupText(st, groupCount, choice);
   ClearRows(st, 18, 19);
   return text;
 }

@@ -94,3 +94,39 @@ TEST(Program, CtrlCEndsTheProgramAtOnce) {
 
 }  // namespace
 }  // namespace keylark
+
+namespace keylark {
+namespace {
+
+using testing::Harness;
+
+TEST(Program, SecuredSystemKeepsTheCandidateInTheTestUntilTheExaminerOpensIt) {
+  Harness h{Harness::kFresh};
+  h.pc.Type("x");
+  h.pc.Type("enAnn{Enter}pw{Enter}pw{Enter}");             // enrol
+  h.pc.Type("esAnn{Enter}pw{Enter}y");                     // secure
+  h.pc.Type("trnJo{Enter}o1{Enter}n{Esc}{Enter}{Enter}");  // Esc at "Twice" is ignored
+  h.pc.Type("{Wait 0.1}ABC{Wait 5}{Enter}");               // copy, then finish typing
+  h.pc.Type("{Esc}{Esc}no{Enter}pw{Enter}t1{Enter}");      // the examiner opens it to save
+  h.pc.Type("{Esc}qq");                                    // leave the review, quit
+  MainProgram(h.st);
+  EXPECT_EQ(h.st.SystemSecured, 0);
+  EXPECT_TRUE(h.Exists("T1.MRR"));
+  EXPECT_NE(h.Read("T1.MRR").find("\"Jo\",\"Ann\""), std::string::npos);
+  EXPECT_EQ(h.pc.KeysLeft(), 0U);
+}
+
+TEST(Program, FilesTypeNewThenPracticeFromIt) {
+  Harness h{Harness::kFresh};
+  h.pc.Type("x");
+  // Files > Type new (its T is also the hot letter of "Edit contents", which wins).
+  h.pc.Type("f{Down}{Enter}ee{Esc}{Esc}two{Enter}");
+  h.pc.Type("fc{Enter}n n{Wait 1}e{Wait 1}e");  // Files > Practice: copy E, E
+  h.pc.Type("{Wait 1}nqq");
+  MainProgram(h.st);
+  EXPECT_EQ(h.Read("TWO.MOR"), "EE\r\n");
+  EXPECT_EQ(h.st.CorrectCount, 2);
+}
+
+}  // namespace
+}  // namespace keylark
