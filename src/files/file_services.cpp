@@ -8,6 +8,7 @@
 #include "shell/errors.h"
 #include "shell/features.h"
 #include "shell/frame.h"
+#include "shell/printing.h"
 
 namespace keylark {
 namespace {
@@ -15,14 +16,6 @@ namespace {
 // Rows where a viewed file is shown; a longer file is shown page by page.
 constexpr int kViewFirstRow = 9;
 constexpr int kViewLastRow = 21;
-
-bool YesNo(ProgramState& st) {
-  for (;;) {
-    const std::string k = UpperCase(st.Pc().WaitKey());
-    if (k == "Y") return true;
-    if (k == "N") return false;
-  }
-}
 
 }  // namespace
 
@@ -99,41 +92,21 @@ void FilePrintService(ProgramState& st) {
     st.CurrentFileName.clear();
   } else {
     DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
-    st.WriteAt(11, 15, "Printer on line and paper in?  <Y>_<N>?");
-    bool go = YesNo(st);
-    int otherFaults = 0;
-    while (go) {
-      st.PrinterStatus = 0;
-      PrinterGuarded(st, [&] { st.Pc().Print().Write(" "); });
-      if (st.PrinterStatus == 0) break;
-      // Other faults are tried a few times, then reported like "not ready".
-      if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
-        otherFaults = 0;
-        st.WriteAt(13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-        go = YesNo(st);
-      }
-    }
-    if (go) {
+    if (PrinterReady(st)) {
       std::vector<std::string> lines;
       if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
-        st.WriteAt(13, 15, "Printing . . .");
         std::string out = "\x0e         VANTRELL SOFTWARE\x14\r\n\n\r\n";
         out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
         out += "      File:- \x1bG" + name + "\x1bH\r\n\n\r\n";
         for (const auto& line : lines) out += "   " + line + "\r\n";
         out += "\x0c\r\n";
-        st.PrinterStatus = 0;
-        PrinterGuarded(st, [&] { st.Pc().Print().Write(out); });
-        st.WriteAt(13, 29,
-                   st.PrinterStatus == 0 ? "Done" + std::string(20, ' ')
-                                         : "Failed" + std::string(18, ' '));
-        st.WriteAt(14, 15, ("Sent to " + st.Pc().Print().Destination()).substr(0, 55));
+        PrintReport(st, out);
       } else {
         st.ErrorClass = 0;
         st.WriteAt(13, 15, (name + " not found.").substr(0, 55));
+        st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
+        st.Pc().WaitKey();
       }
-      st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
-      st.Pc().WaitKey();
     }
   }
   s.SetScrollRegion(3, 25);

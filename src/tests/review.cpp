@@ -11,6 +11,7 @@
 #include "shell/errors.h"
 #include "shell/format.h"
 #include "shell/frame.h"
+#include "shell/printing.h"
 
 namespace keylark {
 namespace {
@@ -175,45 +176,13 @@ std::string Report(ProgramState& st, const std::string& fileName, const TestReco
   return out;
 }
 
-bool YesNo(ProgramState& st) {
-  for (;;) {
-    const std::string k = UpperCase(st.Pc().WaitKey());
-    if (k == "Y") return true;
-    if (k == "N") return false;
-  }
-}
-
 void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r,
               const std::string& answer) {
   TextScreen& s = st.Screen();
   ScreenAreaBuffer saved;
   SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
   DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print Results ");
-  st.WriteAt(11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  bool go = YesNo(st);
-  // A fault that is no "not ready" is tried a few times, then reported like one.
-  int otherFaults = 0;
-  while (go) {
-    st.PrinterStatus = 0;
-    PrinterGuarded(st, [&] { st.Pc().Print().Write(" "); });
-    if (st.PrinterStatus == 0) break;
-    if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
-      otherFaults = 0;
-      st.WriteAt(13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-      go = YesNo(st);
-    }
-  }
-  if (go) {
-    st.WriteAt(13, 15, "Printing . . .");
-    st.PrinterStatus = 0;
-    PrinterGuarded(st, [&] { st.Pc().Print().Write(Report(st, fileName, r, answer)); });
-    st.WriteAt(
-        13, 29,
-        st.PrinterStatus == 0 ? "Done" + std::string(20, ' ') : "Failed" + std::string(18, ' '));
-    st.WriteAt(14, 15, ("Sent to " + st.Pc().Print().Destination()).substr(0, 55));
-    st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
-    st.Pc().WaitKey();
-  }
+  if (PrinterReady(st)) PrintReport(st, Report(st, fileName, r, answer));
   RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
 }
 

@@ -1,0 +1,18 @@
+// The dialogue every printout shares: is the printer ready, printing, done.
+#pragma once
+
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace keylark {
+
+// Waits for Y or N (either case).
+bool AskYesNo(ProgramState& st);
+// Asks "Printer on line and paper in?" in the open print window and probes the
+// printer until it is ready or the user gives up; true when ready.
+bool PrinterReady(ProgramState& st);
+// Sends the report, says how it went and where it went, and waits for a key.
+void PrintReport(ProgramState& st, const std::string& report);
+
+}  // namespace keylark
