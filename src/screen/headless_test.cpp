@@ -50,7 +50,7 @@ TEST(HeadlessPlatform, CtrlCEndsTheProgramUnlessItIsAnOrdinaryKey) {
   HeadlessPlatform p;
   p.Type("{Ctrl-C}{Ctrl-C}");
   EXPECT_THROW(p.PollKey(), EndProgram);
-  p.SetCtrlCIsKey(true);
+  p.SetCtrlCIsKeyWhen([] { return true; });
   EXPECT_EQ(p.PollKey(), "\x03");
 }
 

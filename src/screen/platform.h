@@ -4,6 +4,7 @@
 // screen in-process for the tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -70,9 +71,10 @@ class Platform {
   void Randomize(double seed);
   double Random();
 
-  // While set, Ctrl-C is an ordinary key (byte 3) instead of ending the program.
-  void SetCtrlCIsKey(bool value) { ctrlCIsKey_ = value; }
-  bool CtrlCIsKey() const { return ctrlCIsKey_; }
+  // While the condition holds, Ctrl-C is an ordinary key (byte 3) instead of
+  // ending the program: a secured system must not let a candidate out.
+  void SetCtrlCIsKeyWhen(std::function<bool()> condition) { ctrlCIsKey_ = std::move(condition); }
+  bool CtrlCIsKey() const { return ctrlCIsKey_ && ctrlCIsKey_(); }
 
   // Helpers built on the primitives above.
   std::string WaitKey();  // polls until a key arrives
@@ -90,7 +92,7 @@ class Platform {
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<Printer> printer_;
   std::mt19937_64 random_{12345};
-  bool ctrlCIsKey_ = false;
+  std::function<bool()> ctrlCIsKey_;
 };
 
 }  // namespace keylark

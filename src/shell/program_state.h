@@ -57,7 +57,12 @@ enum SendModeValue : int {
 
 class ProgramState {
  public:
-  explicit ProgramState(Platform& platform) : platform_(platform) {}
+  explicit ProgramState(Platform& platform) : platform_(platform) {
+    platform_.SetCtrlCIsKeyWhen([this] { return SystemSecured != 0; });
+  }
+  ~ProgramState() { platform_.SetCtrlCIsKeyWhen(nullptr); }
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
 
   Platform& Pc() { return platform_; }
   TextScreen& Screen() { return platform_.Screen(); }

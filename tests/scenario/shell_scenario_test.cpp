@@ -86,10 +86,14 @@ TEST(Program, SwitchingToBlackAndWhiteRecoloursTheBannerAtOnce) {
   EXPECT_EQ(h.Attr(1, 13), Harness::A(15, 7));
 }
 
-TEST(Program, CtrlCEndsTheProgramAtOnce) {
+TEST(Program, CtrlCEndsTheProgramAtOnceUnlessTheSystemIsSecured) {
   Harness h{Harness::kFresh};
   h.pc.Type("x{Ctrl-C}");
   EXPECT_THROW(MainProgram(h.st), EndProgram);
+  Harness s{Harness::kFresh};
+  s.st.SystemSecured = -1;
+  s.pc.Type("x{Ctrl-C}qq");
+  MainProgram(s.st);
 }
 
 }  // namespace
