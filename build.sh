@@ -27,7 +27,9 @@ case "${1:-run}" in
     exec "$root/build/keylark"
     ;;
   test)
-    cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    # The benchmarks are built too, so that they keep compiling; they are not run.
+    cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
+      -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
     cd build-test
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

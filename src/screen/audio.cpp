@@ -148,9 +148,22 @@ void AudioOutput::PlayTone(double frequency, double seconds,
   // at once and the caller needs a moment to queue the next tone.
   const double returnAt =
       synth_.TimelineEnd() - synth_.EdgeSamples() - kLeadSeconds * Synthesizer::kDefaultSampleRate;
+  // A device that stops asking for samples must not hang the program: after
+  // half a second without progress the output is given up and waits go on in
+  // silence.
+  auto lastProgress = std::chrono::steady_clock::now();
+  uint64_t lastPosition = synth_.Position();
   while (static_cast<double>(synth_.Position()) < returnAt) {
     if (interrupted()) return;
     advanced_.wait_for(lock, std::chrono::milliseconds(20));
+    const auto now = std::chrono::steady_clock::now();
+    if (synth_.Position() != lastPosition) {
+      lastPosition = synth_.Position();
+      lastProgress = now;
+    } else if (now - lastProgress > std::chrono::milliseconds(500)) {
+      stalled_ = true;
+      return;
+    }
   }
 }
 

@@ -30,7 +30,7 @@ class AudioOutput {
   // a device and hands them to `sink`. Measures the output path without a card.
   void OpenVirtual(std::function<void(const float*, size_t)> sink);
   void Close();
-  bool Available() const { return stream_ != nullptr || virtualRunning_; }
+  bool Available() const { return !stalled_ && (stream_ != nullptr || virtualRunning_); }
 
   // Plays and blocks for the duration. `interrupted` is asked now and then; when
   // it answers true the wait ends early.
@@ -48,6 +48,7 @@ class AudioOutput {
   void* stream_ = nullptr;
   std::thread virtualCard_;
   std::atomic<bool> virtualRunning_{false};
+  bool stalled_ = false;
   bool initialised_ = false;
   std::mutex mutex_;
   std::condition_variable advanced_;
