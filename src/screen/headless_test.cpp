@@ -63,5 +63,15 @@ TEST(HeadlessPlatform, ReadLineEchoesAndEditsWithBackspace) {
   EXPECT_EQ(p.Screen().CursorRow(), 5);
 }
 
+TEST(HeadlessPlatform, ReadLineStopsAtTheLastCellInsteadOfScrolling) {
+  HeadlessPlatform p;
+  p.Screen().Locate(1, 1);
+  p.Screen().Print("top");
+  p.Screen().Locate(25, 75);
+  p.Type("abcdefghij{Enter}");
+  EXPECT_EQ(p.ReadLine(), "abcdef");
+  EXPECT_EQ(p.Text(1, 1, 3), "top");
+}
+
 }  // namespace
 }  // namespace keylark

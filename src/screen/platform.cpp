@@ -52,6 +52,12 @@ std::string Platform::ReadLine(bool stayOnLine) {
       continue;
     }
     if (c == key::kEsc) continue;
+    // A line that has filled the screen down to its last cell takes no more:
+    // typing on must not scroll the screen away.
+    if (s.PendingWrap() &&
+        (s.CursorRow() == s.ScrollBottom() || s.CursorRow() == TextScreen::kRows)) {
+      continue;
+    }
     s.Print(std::string(1, c));
     // The character just written is one column left of the cursor, or under it
     // when the cursor is pending at the last column.

@@ -1,5 +1,7 @@
 #include "shell/frame.h"
 
+#include <algorithm>
+
 namespace keylark {
 
 void ApplyColourScheme(ProgramState& st, std::string& name) {
@@ -38,8 +40,12 @@ void ShowTitleLine(ProgramState& st, const std::string& text, int /*spare*/, int
   st.At(row, column);
   st.WriteLine(text.substr(0, 70));
   if (length > 70) {
-    const std::string rest = text.substr(70);
-    st.WriteAt(row + 1, (80 - static_cast<int>(rest.size())) / 2 - 1, rest);
+    // A rest wider than the screen (a learner's very long set, say) starts at
+    // column 1 and is cut at the edge rather than wrapping.
+    std::string rest = text.substr(70, 80);
+    const int restColumn = std::max((80 - static_cast<int>(text.size() - 70)) / 2 - 1, 1);
+    rest.resize(std::min(rest.size(), static_cast<size_t>(81 - restColumn)));
+    st.WriteAt(row + 1, restColumn, rest);
   }
   st.Normal();
 }

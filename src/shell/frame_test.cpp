@@ -35,6 +35,13 @@ TEST(ShowTitleLine, LongTitleContinuesOnTheNextRow) {
   EXPECT_EQ(h.Text(5, 36, 5), "bcdef");
 }
 
+TEST(ShowTitleLine, AVeryLongTitleIsCutAtTheScreenEdge) {
+  Harness h;
+  ShowTitleLine(h.st, std::string(70, 'a') + std::string(100, 'b'), 1, 4);
+  EXPECT_EQ(h.Row(5), std::string(80, 'b'));
+  EXPECT_EQ(h.Text(1, 13, 4), "++++");  // nothing scrolled
+}
+
 TEST(ShowTitleLine, EmptyTitleDrawsTheBannerWithABlankSecondRow) {
   Harness h;
   ShowTitleLine(h.st, "", 1, 2);
