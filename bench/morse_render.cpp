@@ -144,20 +144,20 @@ int main(int argc, char** argv) {
   // Spectrum of the whole rendering, Hann-windowed.
   size_t n2 = 1;
   while (n2 < samples.size()) n2 <<= 1;
-  std::vector<std::complex<double>> spec(n2);
+  std::vector<std::complex<double>> spectrum(n2);
   for (size_t n = 0; n < samples.size(); ++n) {
     const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(n) /
                                           static_cast<double>(samples.size() - 1));
-    spec[n] = samples[n] * w;
+    spectrum[n] = samples[n] * w;
   }
-  Fft(spec);
+  Fft(spectrum);
   const double binHz = kRate / static_cast<double>(n2);
   double peak = 0;
-  for (size_t k = 0; k < n2 / 2; ++k) peak = std::max(peak, std::abs(spec[k]));
+  for (size_t k = 0; k < n2 / 2; ++k) peak = std::max(peak, std::abs(spectrum[k]));
   double worst300 = 0, worst500 = 0;
   for (size_t k = 0; k < n2 / 2; ++k) {
     const double off = std::abs(static_cast<double>(k) * binHz - freq);
-    const double m = std::abs(spec[k]);
+    const double m = std::abs(spectrum[k]);
     if (off >= 300) worst300 = std::max(worst300, m);
     if (off >= 500) worst500 = std::max(worst500, m);
   }
