@@ -30,6 +30,7 @@ std::string UpperKey(const std::string& k) {
 }
 
 void IndividualMode(ProgramState& st) {
+  ClearRows(st, 8, 8);  // the longer question stood here
   st.WriteAt(8, 10, "Individual letters/characters....");
   st.WriteAt(10, 10, "Type in a letter or punctuation mark....");
   int row = kEchoFirstRow;
