@@ -17,6 +17,11 @@ extern const std::string_view kBuiltInHelpText;
 // returns with `row` after the last item shown.
 void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,
                      int& row);
+// The same from a given row, when the caller does not need the row after.
+inline void ShowHelpFrom(ProgramState& st, const std::string& startKey, const std::string& endKey,
+                         int row) {
+  ShowHelpSection(st, startKey, endKey, row);
+}
 // The Help menu's entries 1 to 8; entry 9 asks the program to end.
 void HelpViewer(ProgramState& st, int item);
 

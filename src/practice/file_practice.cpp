@@ -74,10 +74,7 @@ bool PracticeOnce(ProgramState& st) {
     if (showText == "Y") ShowMessage(st, "");
     for (;;) {
       ClearRows(st, 5, 21);
-      const Settings& s = st.Settings;
-      st.WriteAt(6, 20,
-                 "WPM = " + NumberText(s.WordsPerMinute) +
-                     " : Tone = " + NumberText(s.ToneFrequency) + " : Video = " + s.VideoText);
+      st.WriteAt(6, 20, SettingsLine(st.Settings));
       if (listen) {
         ShowHint(st, "Any");
       } else {
@@ -97,8 +94,7 @@ bool PracticeOnce(ProgramState& st) {
       int mode = ContinuousShow;
       SendMorseText(st, fileText, mode);
     } else {
-      int helpRow = 17;
-      ShowHelpSection(st, "11", "12", helpRow);
+      ShowHelpFrom(st, "11", "12", 17);
       ShowMessage(st, "Q");
       int mode = PausedCopy;
       SendMorseText(st, fileText, mode);

@@ -16,16 +16,6 @@
 namespace keylark {
 namespace {
 
-void ShowHelp(ProgramState& st, const char* a, const char* b, int row) {
-  ShowHelpSection(st, a, b, row);
-}
-
-std::string SettingsLine(ProgramState& st, const char* middle, const char* video) {
-  const Settings& s = st.Settings;
-  return "WPM = " + NumberText(s.WordsPerMinute) + middle + NumberText(s.ToneFrequency) + video +
-         s.VideoText;
-}
-
 void DrawSelectionScreen(ProgramState& st) {
   static const char* kLabels[9] = {"          all dits (or nearly!)",
                                    "           all dahs (or nearly!)",
@@ -38,7 +28,7 @@ void DrawSelectionScreen(ProgramState& st) {
                                    "Your choices for extra practice...."};
   ClearRows(st, 3, 24);
   ShowTitleLine(st, "++++ RANDOM PRACTICE GROUPS ++++", 1, 4);
-  ShowHelp(st, "6", "7", 5);
+  ShowHelpFrom(st, "6", "7", 5);
   for (int k = 1; k <= 9; ++k) {
     std::string row = std::to_string(k) + " = " + st.PracticeGroupSets[k];
     if (k < 9 || st.PracticeGroupSets[9].empty()) row += kLabels[k - 1];
@@ -95,7 +85,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
       int mode = GroupSend;
       SendMorseText(st, group, mode);
       ShowHint(st, "QK");
-      ShowHelp(st, spaced ? "14" : "13", spaced ? "15" : "14", 10);
+      ShowHelpFrom(st, spaced ? "14" : "13", spaced ? "15" : "14", 10);
       ClearRows(st, 17, 22);
       do {
         k = st.Pc().WaitKey();
@@ -195,7 +185,7 @@ void RunPracticeGroups(ProgramState& st) {
     for (;;) {
       ShowTitleLine(st, "GROUP PRACTICE - ( " + shownSelection + " )", 1, 4);
       ClearRows(st, 5, 23);
-      st.WriteAt(5, 19, SettingsLine(st, " : Tone = ", " : Video =  "));
+      st.WriteAt(5, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
       st.WriteAt(7, 17, "Do you want to make any changes?  <Y>es/<N>o");
       ShowHint(st, "Chg");
       if (UpperCase(st.Pc().WaitKey()) != "Y") break;
@@ -203,7 +193,7 @@ void RunPracticeGroups(ProgramState& st) {
       SetupScreen(st, mode);
     }
     ClearRows(st, 6, 7);
-    ShowHelp(st, "12", "13", 7);
+    ShowHelpFrom(st, "12", "13", 7);
     ShowHint(st, "SC");
     int groupLength = 0;
     while (groupLength == 0) {
@@ -230,11 +220,11 @@ void RunPracticeGroups(ProgramState& st) {
         InsertSpaces(st, practiceText);
         practiceText = st.SpacedText;
         ClearRows(st, 7, 7);
-        st.WriteAt(5, 17, SettingsLine(st, " + spaces: Tone = ", " : Video = "));
+        st.WriteAt(5, 17, SettingsLine(st.Settings, " + spaces: Tone = "));
       }
       ClearRows(st, 9, 20);
     }
-    ShowHelp(st, "11", "12", 17);
+    ShowHelpFrom(st, "11", "12", 17);
     ShowMessage(st, "Q");
     if (groupLength > 1) {
       PracticeGroupByGroup(st, practiceText, groupLength, answerKey);

@@ -106,11 +106,10 @@ bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
 
 void TypeNewGroup(ProgramState& st, std::string& groupText) {
   ClearRows(st, 8, 23);
-  int row = 10;
-  ShowHelpSection(st, "8", "9", row);
+  ShowHelpFrom(st, "8", "9", 10);
   ShowHint(st, "2");
   std::string contents;
-  row = kTypeFirstRow;
+  int row = kTypeFirstRow;
   st.Screen().ShowCursor(true);
   for (;;) {
     st.At(row, 10);
@@ -183,10 +182,7 @@ void RunTypeAndListen(ProgramState& st) {
   for (;;) {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, "+++++ TYPE AND LISTEN +++++", 1, 4);
-    const Settings& s = st.Settings;
-    st.WriteAt(6, 19,
-               "WPM = " + NumberText(s.WordsPerMinute) +
-                   " : Tone = " + NumberText(s.ToneFrequency) + " : Video =  " + s.VideoText);
+    st.WriteAt(6, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
     ShowHint(st, "Chg");
     if (UpperCase(st.Pc().WaitKey()) != "Y") break;

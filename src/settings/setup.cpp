@@ -194,6 +194,12 @@ std::string SettingsFileText(const Settings& s) {
          s.VideoText + "\r\n";
 }
 
+std::string SettingsLine(const Settings& s, const std::string& toneLabel,
+                         const std::string& videoLabel) {
+  return "WPM = " + NumberText(s.WordsPerMinute) + toneLabel + NumberText(s.ToneFrequency) +
+         videoLabel + s.VideoText;
+}
+
 void PlaySetupDemo(ProgramState& st) {
   const double dit = st.Settings.ElementTicks;
   const double f = st.Settings.ToneFrequency;
@@ -252,11 +258,9 @@ void SetupScreen(ProgramState& st, int& mode) {
       case 9:
         st.WriteAt(15, 10, "Use <ANY_KEY> to toggle");
         break;
-      case 10: {
-        int row = 15;
-        ShowHelpSection(st, "17", "18", row);
+      case 10:
+        ShowHelpFrom(st, "17", "18", 15);
         break;
-      }
       case 12:
         st.WriteAt(13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
         break;

@@ -28,6 +28,11 @@ void SetupScreen(ProgramState& st, int& mode);
 void RecomputeTiming(ProgramState& st);
 // The two lines of MORSE.DTA for the current settings.
 std::string SettingsFileText(const Settings& s);
+// "WPM = 30 : Tone = 550 : Video = OFF" with the labels a screen uses between
+// the values (some screens say " + spaces: Tone = ", some put two blanks after
+// "Video =").
+std::string SettingsLine(const Settings& s, const std::string& toneLabel = " : Tone = ",
+                         const std::string& videoLabel = " : Video = ");
 // Plays K four times at the current tone and speed.
 void PlaySetupDemo(ProgramState& st);
 

@@ -15,12 +15,6 @@
 namespace keylark {
 namespace {
 
-std::string SettingsLine(ProgramState& st, const char* middle) {
-  const Settings& s = st.Settings;
-  return "WPM = " + NumberText(s.WordsPerMinute) + middle + NumberText(s.ToneFrequency) +
-         " : Video = " + s.VideoText;
-}
-
 // Chooses the file and reads its text; false when the candidate left or the
 // file could not be read.
 bool ReadExam(ProgramState& st, std::string& examText) {
@@ -65,10 +59,9 @@ void RunExamFromFile(ProgramState& st) {
   if (ReadExam(st, examText)) {
     for (;;) {
       ClearRows(st, 7, 8);
-      st.WriteAt(6, 21, SettingsLine(st, " : Tone = "));
+      st.WriteAt(6, 21, SettingsLine(st.Settings));
       st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
-      int row = 8;
-      ShowHelpSection(st, "5", "6", row);
+      ShowHelpFrom(st, "5", "6", 8);
       ShowHint(st, "Chg");
       if (UpperCase(st.Pc().WaitKey()) != "Y") break;
       int mode = SetupTemporary;
@@ -82,7 +75,7 @@ void RunExamFromFile(ProgramState& st) {
       InsertSpaces(st, examText);
       examText = st.SpacedText;
       ClearRows(st, 7, 7);
-      st.WriteAt(6, 17, SettingsLine(st, " + spaces: Tone = "));
+      st.WriteAt(6, 17, SettingsLine(st.Settings, " + spaces: Tone = "));
     }
     ClearRows(st, 7, 20);
     for (;;) {

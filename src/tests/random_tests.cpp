@@ -15,20 +15,10 @@
 namespace keylark {
 namespace {
 
-std::string SettingsLine(ProgramState& st) {
-  const Settings& s = st.Settings;
-  return "WPM = " + NumberText(s.WordsPerMinute) + " : Tone = " + NumberText(s.ToneFrequency) +
-         " : Video = " + s.VideoText;
-}
-
-void Help(ProgramState& st, const char* a, const char* b, int row) {
-  ShowHelpSection(st, a, b, row);
-}
-
 enum class Start { Go, Rebuild, Leave };
 
 Start StartCheck(ProgramState& st) {
-  Help(st, "5", "6", 20);
+  ShowHelpFrom(st, "5", "6", 20);
   ShowHint(st, "Chg");
   const std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "Y") {
@@ -134,19 +124,19 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
     Start start = Start::Go;
     if (testFormat == 1) {
       ShowTitleLine(st, "+++++++ RANDOM GROUP CODE TEST +++++++", 1, 4);
-      Help(st, "32", "33", 6);
-      st.WriteAt(15, 20, SettingsLine(st));
+      ShowHelpFrom(st, "32", "33", 6);
+      st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
       if (start == Start::Go) testText = AskAndBuild(st, 0, "");
     } else if (testFormat == 2) {
       mode = LongTestCopy;
       ShowTitleLine(st, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 1, 4);
       if (!rebuilt) {
-        Help(st, "29", "30", 6);
+        ShowHelpFrom(st, "29", "30", 6);
         ShowMessage(st, "");
         ClearRows(st, 5, 23);
       }
-      st.WriteAt(6, 20, SettingsLine(st));
+      st.WriteAt(6, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
       if (start == Start::Go) {
         st.WriteAt(12, 31, "Please stand by . .");
@@ -155,10 +145,10 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
     } else if (testFormat == 3) {
       ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
       s.WordsPerMinute = 12;
-      Help(st, "2", "3", 6);
+      ShowHelpFrom(st, "2", "3", 6);
       int recompute = SetupRecompute;
       SetupScreen(st, recompute);
-      st.WriteAt(15, 20, SettingsLine(st));
+      st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
       if (start == Start::Go) testText = AskAndBuild(st, 36, "I");
     } else {
