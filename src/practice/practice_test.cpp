@@ -185,10 +185,14 @@ TEST_F(FilePracticeTest, PracticeShowsTheTextAndEscEndsWithTheScore) {
 }
 
 TEST_F(FilePracticeTest, MissingFileAndRejectedNames) {
-  h.pc.Type("tnofile{Enter}n ");
-  h.pc.Type("n");
-  RunFilePractice(h.st);
-  EXPECT_EQ(h.pc.Tones().size(), 0U);
+  h.pc.Type("tnofile{Enter}n");
+  EXPECT_THROW(RunFilePractice(h.st), ScriptExhausted);
+  EXPECT_EQ(h.Text(25, 10, 18), " File not found, p");
+  Harness whole;
+  whole.pc.Type("tnofile{Enter}n n");  // the message, then no more practice
+  RunFilePractice(whole.st);
+  EXPECT_EQ(whole.st.ErrorClass, 0);
+  EXPECT_TRUE(whole.pc.Tones().empty());
 
   Harness listen;
   listen.st.FilePracticeMode = 24;
