@@ -60,7 +60,7 @@ class Editor {
   }
 
   void Repaint() {
-    const ColourScheme& c = st_.Colours;
+    const ColourScheme& c = st_.ColourScheme;
     st_.Normal();
     if (text_.empty() || text_.back() != kEditorEndMark) text_.push_back(kEditorEndMark);
     nLines_ = (Length() + w_ - 1) / w_;

@@ -22,9 +22,11 @@ TEST_F(EditorTest, TypedLettersBecomeCapitalsBeforeTheEndMark) {
   Edit("abc");
   EXPECT_EQ(h.Text(9, 10, 3), "ABC");
   EXPECT_EQ(h.pc.Screen().CharAt(9, 13), 174);
-  EXPECT_EQ(h.Attr(9, 13), Harness::A(h.st.Colours.MarkerForeground, h.st.Colours.HintBackground));
-  EXPECT_EQ(h.Attr(9, 69), Harness::A(h.st.Colours.MarkerForeground, h.st.Colours.HintBackground));
-  EXPECT_EQ(h.Attr(9, 10), Harness::A(0, h.st.Colours.HintBackground));
+  EXPECT_EQ(h.Attr(9, 13),
+            Harness::A(h.st.ColourScheme.MarkerForeground, h.st.ColourScheme.HintBackground));
+  EXPECT_EQ(h.Attr(9, 69),
+            Harness::A(h.st.ColourScheme.MarkerForeground, h.st.ColourScheme.HintBackground));
+  EXPECT_EQ(h.Attr(9, 10), Harness::A(0, h.st.ColourScheme.HintBackground));
   EXPECT_EQ(h.Text(9, 2, 6), "Line #");
 }
 

@@ -42,7 +42,7 @@ void ShowNames(ProgramState& st, const std::vector<std::string>& names, int sele
         continue;
       }
       if (index + 1 == selection) {
-        st.Colour(st.Colours.HighlightForeground, st.Colours.HighlightBackground);
+        st.Colour(st.ColourScheme.HighlightForeground, st.ColourScheme.HighlightBackground);
       } else {
         st.Normal();
       }

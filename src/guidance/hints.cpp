@@ -69,13 +69,13 @@ void ShowHint(ProgramState& st, const std::string& text) {
   const auto* entry = Lookup(text);
   const std::string hint = entry != nullptr ? entry->second : text;
   if (entry != nullptr && text == "Abort") {
-    st.Colour(st.Colours.HighlightForeground, st.Colours.HighlightBackground);
+    st.Colour(st.ColourScheme.HighlightForeground, st.ColourScheme.HighlightBackground);
     st.WriteAt(22, 10, hint);
     st.Normal();
     return;
   }
   if (entry != nullptr && text == "Edit") {
-    st.Colour(15, st.Colours.HintBackground);
+    st.Colour(15, st.ColourScheme.HintBackground);
     ClearRows(st, 24, 25);
     const size_t split = hint.find("<Home>");
     st.WriteAt(24, 5, hint.substr(0, split));
@@ -88,7 +88,7 @@ void ShowHint(ProgramState& st, const std::string& text) {
     st.Normal();
     return;
   }
-  st.Colour(15, st.Colours.HintBackground);
+  st.Colour(15, st.ColourScheme.HintBackground);
   if (hint.size() > 70) {
     ClearRows(st, 24, 25);
     st.WriteAt(24, 10, hint.substr(0, 60));

@@ -39,7 +39,7 @@ void ShowMessage(ProgramState& st, const std::string& text) {
 void DrawMessage(ProgramState& st, const std::string& text) {
   ClearRows(st, 23, 24);
   const std::string message = MessageText(text);
-  st.Colour(15, st.Colours.HintBackground);
+  st.Colour(15, st.ColourScheme.HintBackground);
   ClearRows(st, 25, 25);
   st.WriteAt(25, 10, message.substr(0, 71));
   st.Normal();

@@ -74,7 +74,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
         break;
       }
       ClearRows(st, 20, 21);
-      st.Colour(15, st.Colours.NormalBackground);
+      st.Colour(15, st.ColourScheme.NormalBackground);
       st.At(20, 10);
       st.WriteLine((g + " invalid. 'Score' = Wrong [Err] unless you.....").substr(0, 71));
       st.At(21, 10);

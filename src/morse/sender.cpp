@@ -33,7 +33,7 @@ void NextCopyRow(ProgramState& st, SendState& s) {
 
 void BlankSpaceCue(ProgramState& st) {
   st.Screen().ShowCursor(false);
-  st.Colour(st.Colours.MarkerForeground, 7);
+  st.Colour(st.ColourScheme.MarkerForeground, 7);
   st.At(21, 10);
   st.WriteLine(" BLANK SPACE = PRESS <SPACEBAR> ");
   st.Normal();
@@ -100,7 +100,7 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
       const bool dit = element == 'i';
       pc.PlayTone(f, dit ? s.dit : s.dah);
       if (st.Settings.VideoFlag == 1) {
-        st.Colour(st.Colours.CodeBarForeground, 7);
+        st.Colour(st.ColourScheme.CodeBarForeground, 7);
         st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
         st.Normal();
         barColumn += dit ? 6 : 12;

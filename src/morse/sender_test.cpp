@@ -65,7 +65,7 @@ TEST(SendMorseText, CodeBarsWithVideoOn) {
     int mode = SoundOnly;
     SendMorseText(h.st, c.symbol, mode);
     EXPECT_EQ(h.st.Settings.VideoFlag, 1);
-    const uint8_t bar = Harness::A(h.st.Colours.CodeBarForeground, 7);
+    const uint8_t bar = Harness::A(h.st.ColourScheme.CodeBarForeground, 7);
     int last = 0;
     for (auto [column, width] : c.bars) {
       for (int i = 0; i < width; ++i) EXPECT_EQ(h.Attr(21, column + i), bar) << column + i;
@@ -134,7 +134,7 @@ TEST(PausedCopy, BlankSpaceCueStaysUntilTheSpaceBarAnswersIt) {
   int mode = PausedCopy;
   EXPECT_THROW(SendMorseText(h.st, "A B", mode), ScriptExhausted);
   EXPECT_EQ(h.Text(21, 10, 32), " BLANK SPACE = PRESS <SPACEBAR> ");
-  EXPECT_EQ(h.Attr(21, 10), Harness::A(h.st.Colours.MarkerForeground, 7));
+  EXPECT_EQ(h.Attr(21, 10), Harness::A(h.st.ColourScheme.MarkerForeground, 7));
   int sweep = 0;
   for (const auto& t : h.pc.Tones()) sweep += t.frequency >= 400 && t.frequency <= 7000 ? 1 : 0;
   EXPECT_EQ(sweep - 2, 133);  // the sweep, besides the two elements of A

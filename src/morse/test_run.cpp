@@ -70,7 +70,7 @@ bool WaitForEnter(ProgramState& st) {
 
 bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& savedTicks,
                     double& startTime) {
-  st.Colour(15, st.Colours.HintBackground);
+  st.Colour(15, st.ColourScheme.HintBackground);
   ClearRows(st, 24, 25);
   st.WriteAt(24, 7, " Type only alphanumerics until finished: then <ENTER> to edit.");
   st.WriteAt(25, 7,
@@ -86,7 +86,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   } else {
     ShowHelpSection(st, "31", "32", row);
   }
-  st.Colour(23, st.Colours.NormalBackground);
+  st.Colour(23, st.ColourScheme.NormalBackground);
   st.WriteAt(21, 49, "Twice");
   if (!WaitForEnter(st)) return false;
   st.WriteAt(21, 49, "Once more . . .");
@@ -108,7 +108,7 @@ void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double 
   const int column = s.CursorColumn();
   s.SetScrollRegion(5, 23);
   ClearRows(st, 5, 5);
-  st.Colour(st.Colours.MarkerForeground, 7);
+  st.Colour(st.ColourScheme.MarkerForeground, 7);
   st.At(5, 10);
   st.WriteLine(" Finish your typing, then <ENTER>: you may edit later . . . ");
   st.Normal();

@@ -117,7 +117,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
       wrong = 0;
       for (size_t i = 0; i < typed.size(); ++i) {
         if (i >= sent.size() || typed[i] != sent[i]) {
-          st.Colour(st.Colours.HighlightForeground, st.Colours.HighlightBackground);
+          st.Colour(st.ColourScheme.HighlightForeground, st.ColourScheme.HighlightBackground);
           ++wrong;
         } else {
           st.Normal();

@@ -87,8 +87,8 @@ TEST(PracticeGroupByGroup, SpacedGroupsAreComparedAndRepeatsCountCharacters) {
   EXPECT_EQ(length, 10);
   EXPECT_EQ(h.Text(10, 10, 27), "This was sent:-  A B C D E ");
   EXPECT_EQ(h.Text(12, 34, 9), "A B C D X");
-  EXPECT_EQ(h.Attr(12, 42),
-            Harness::A(h.st.Colours.HighlightForeground, h.st.Colours.HighlightBackground));
+  EXPECT_EQ(h.Attr(12, 42), Harness::A(h.st.ColourScheme.HighlightForeground,
+                                       h.st.ColourScheme.HighlightBackground));
   EXPECT_EQ(h.Attr(12, 40), Harness::A(7, 9));
   EXPECT_EQ(h.Text(21, 10, 64), "Out of 19 symbols sent, 8 were correct first time, 1 were wrong.");
   EXPECT_EQ(h.Text(22, 10, 51), "Score = 42 % correct, with 10 requests for repeats.");

@@ -46,7 +46,7 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
     if (key::IsExtended(k)) continue;
     const auto c = static_cast<unsigned char>(k[0]);
     if (c == key::kEsc) {
-      st.Colour(14, st.Colours.NormalBackground);
+      st.Colour(14, st.ColourScheme.NormalBackground);
       s.ShowCursor(false);
       return std::string(1, key::kEsc);
     }

@@ -54,7 +54,7 @@ void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours
     if (mode == 2) {
       st.Colour(colours.selectionForeground, colours.selectionBackground);
     } else if (hotNext) {
-      st.Colour(colours.hotForeground, st.Colours.HintBackground);
+      st.Colour(colours.hotForeground, st.ColourScheme.HintBackground);
     } else {
       st.Colour(colours.foreground, colours.background);
     }

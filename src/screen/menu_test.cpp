@@ -13,13 +13,13 @@ class MenuTest : public ::testing::Test {
   int title = 1;
   int item = 0;
   MenuColours Colours() {
-    const ColourScheme& c = h.st.Colours;
+    const ColourScheme& c = h.st.ColourScheme;
     return {c.MenuForeground, c.MenuBackground, c.MenuSelectionForeground,
             c.MenuSelectionBackground, c.MenuHotForeground};
   }
   void Run(const std::string& keys) {
     h.pc.Type(keys);
-    RunMenuBar(h.st, h.st.Menus, '^', 0, Colours(), title, item);
+    RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item);
   }
 };
 
@@ -28,7 +28,7 @@ TEST_F(MenuTest, TitlesStartAtTheirColumnsWithTheHotLetterColoured) {
   const int columns[] = {3, 11, 22, 30, 41, 49, 56};
   const char* names[] = {"Files", "Practice", "Tests", "Examiner", "Setup", "Help", "Quit"};
   for (int t = 0; t < 7; ++t) {
-    EXPECT_EQ(TitleColumn(h.st.Menus, t + 1), columns[t]);
+    EXPECT_EQ(TitleColumn(h.st.MenuTables, t + 1), columns[t]);
     EXPECT_EQ(h.Text(2, columns[t], static_cast<int>(std::string(names[t]).size())), names[t]);
   }
   EXPECT_EQ(h.Attr(2, 11), Harness::A(14, 3));  // hot letter P on the hint background
@@ -40,7 +40,7 @@ TEST_F(MenuTest, TitlesStartAtTheirColumnsWithTheHotLetterColoured) {
 TEST_F(MenuTest, FilesPullDownGeometryAndRestoredScreen) {
   h.st.WriteAt(10, 5, "under the menu");
   h.pc.Type("{Enter}");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.Menus, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 1), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 17), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(14, 17), 217);
@@ -52,7 +52,7 @@ TEST_F(MenuTest, FilesPullDownGeometryAndRestoredScreen) {
   fresh.st.WriteAt(10, 5, "under the menu");
   title = 1;
   fresh.pc.Type("{Enter}{Down}{Enter}");
-  RunMenuBar(fresh.st, fresh.st.Menus, '^', 0, Colours(), title, item);
+  RunMenuBar(fresh.st, fresh.st.MenuTables, '^', 0, Colours(), title, item);
   EXPECT_EQ(title, 1);
   EXPECT_EQ(item, 2);
   EXPECT_EQ(fresh.Text(10, 5, 14), "under the menu");
@@ -81,7 +81,7 @@ TEST_F(MenuTest, LeftAndRightMoveBetweenPullDownsWithWrapAround) {
 
 TEST_F(MenuTest, BlankNinthHelpRowIsReachedByEndAndChosenWithEnter) {
   h.pc.Type("h");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.Menus, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 47), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 77), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(13, 77), 217);
@@ -89,15 +89,15 @@ TEST_F(MenuTest, BlankNinthHelpRowIsReachedByEndAndChosenWithEnter) {
   title = 6;
   Harness fresh;
   fresh.pc.Type("h{End}{Enter}");
-  RunMenuBar(fresh.st, fresh.st.Menus, '^', 0, Colours(), title, item);
+  RunMenuBar(fresh.st, fresh.st.MenuTables, '^', 0, Colours(), title, item);
   EXPECT_EQ(title, 6);
   EXPECT_EQ(item, 9);
 }
 
 TEST_F(MenuTest, WidePullDownIsMovedLeftToEndAtColumn78) {
-  h.st.Menus.Labels[7][1] = "^" + std::string(30, 'w');
+  h.st.MenuTables.Labels[7][1] = "^" + std::string(30, 'w');
   h.pc.Type("q");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.Menus, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 78), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 76 - 31), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(7, 80), 219);

@@ -139,7 +139,7 @@ TEST(SettingsLoad, MissingFileIsWrittenWithDefaultsAndDamagedFieldsTakeDefaults)
   EXPECT_EQ(bad.st.Settings.SchemeName, "COL");
   EXPECT_EQ(bad.st.Settings.CalibrationSeconds, 180);
   EXPECT_EQ(bad.st.Settings.VideoText, "OFF");
-  EXPECT_EQ(bad.st.Colours.NormalBackground, 9);
+  EXPECT_EQ(bad.st.ColourScheme.NormalBackground, 9);
 }
 
 }  // namespace

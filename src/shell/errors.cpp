@@ -41,7 +41,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
     case err::kDeviceIoError: {
       DrawMessage(st, "M");
       // A medium that stays faulty must not trap the user: Esc gives up.
-      st.Colour(15, st.Colours.HintBackground);
+      st.Colour(15, st.ColourScheme.HintBackground);
       st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
       st.Normal();
       const std::string k = st.Pc().WaitKey();

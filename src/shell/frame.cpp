@@ -6,7 +6,7 @@ namespace keylark {
 
 void ApplyColourScheme(ProgramState& st, std::string& name) {
   if (name.empty()) name = "COL";
-  ColourScheme& c = st.Colours;
+  ColourScheme& c = st.ColourScheme;
   if (name == "COL") {
     c = {9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
   } else if (name == "BW") {
@@ -27,7 +27,7 @@ void ShowTitleLine(ProgramState& st, const std::string& text, int /*spare*/, int
   if ((80 - length) < 0 && (80 - length) % 2 != 0) --column;  // whole part rounds down
   if (column < 5) column = 5;
   if (text.empty() || text == kNoticeLine) {
-    st.Colour(15, st.Colours.HintBackground);
+    st.Colour(15, st.ColourScheme.HintBackground);
     ClearRows(st, 1, 2);
     st.WriteAt(1, 13, kBannerTitle);
     st.At(2, 18);
@@ -36,7 +36,7 @@ void ShowTitleLine(ProgramState& st, const std::string& text, int /*spare*/, int
     return;
   }
   ClearRows(st, row, row + 1);
-  st.Colour(15, st.Colours.NormalBackground);
+  st.Colour(15, st.ColourScheme.NormalBackground);
   st.At(row, column);
   st.WriteLine(text.substr(0, 70));
   if (length > 70) {

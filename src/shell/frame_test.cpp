@@ -23,7 +23,7 @@ TEST(ShowTitleLine, CentresTitlesWithAMinimumColumnOfFive) {
     ShowTitleLine(h.st, c.text, 1, 4);
     const std::string row = h.Row(4);
     EXPECT_EQ(static_cast<int>(row.find_first_not_of(' ')) + 1, c.column) << c.text;
-    EXPECT_EQ(h.Attr(4, c.column), Harness::A(15, h.st.Colours.NormalBackground));
+    EXPECT_EQ(h.Attr(4, c.column), Harness::A(15, h.st.ColourScheme.NormalBackground));
   }
 }
 
@@ -47,7 +47,7 @@ TEST(ShowTitleLine, EmptyTitleDrawsTheBannerWithABlankSecondRow) {
   ShowTitleLine(h.st, "", 1, 2);
   EXPECT_EQ(h.Text(1, 13, 28), "++++ Vantrell's KEYLARK ++++");
   EXPECT_EQ(h.Row(2), std::string(80, ' '));
-  EXPECT_EQ(h.Attr(2, 40), Harness::A(15, h.st.Colours.HintBackground));
+  EXPECT_EQ(h.Attr(2, 40), Harness::A(15, h.st.ColourScheme.HintBackground));
   EXPECT_EQ(h.pc.Screen().Foreground(), 7);
 }
 
@@ -55,17 +55,17 @@ TEST(ApplyColourScheme, FillsSlotsKeepsThemForUnknownNamesAndRedrawsTheBanner) {
   Harness h;
   std::string name = "BW";
   ApplyColourScheme(h.st, name);
-  EXPECT_EQ(h.st.Colours.HintBackground, 7);
+  EXPECT_EQ(h.st.ColourScheme.HintBackground, 7);
   EXPECT_EQ(h.Attr(1, 1), Harness::A(15, 7));
   std::string other = "PINK";
   h.pc.Screen().Clear();
   ApplyColourScheme(h.st, other);
-  EXPECT_EQ(h.st.Colours.HintBackground, 7);
+  EXPECT_EQ(h.st.ColourScheme.HintBackground, 7);
   EXPECT_EQ(h.Text(1, 13, 4), "++++");
   std::string empty;
   ApplyColourScheme(h.st, empty);
   EXPECT_EQ(empty, "COL");
-  EXPECT_EQ(h.st.Colours.NormalBackground, 9);
+  EXPECT_EQ(h.st.ColourScheme.NormalBackground, 9);
   EXPECT_EQ(h.Attr(1, 1), Harness::A(15, 3));
 }
 

@@ -12,7 +12,7 @@
 namespace keylark {
 
 void BuildTables(ProgramState& st) {
-  MenuTables& m = st.Menus;
+  MenuTables& m = st.MenuTables;
   const char* titles[kTitleCount] = {"^Files", "^Practice", "^Tests", "^Examiner",
                                      "^Setup", "^Help",     "^Quit"};
   const int counts[kTitleCount] = {10, 3, 4, 3, 5, 9, 2};
@@ -181,10 +181,11 @@ void MainProgram(ProgramState& st) {
     ClearRows(st, 3, 25);
     ShowHint(st, "Version 3");
     if (st.CurrentTitle == 0) st.CurrentTitle = 1;
-    const MenuColours colours{st.Colours.MenuForeground, st.Colours.MenuBackground,
-                              st.Colours.MenuSelectionForeground,
-                              st.Colours.MenuSelectionBackground, st.Colours.MenuHotForeground};
-    RunMenuBar(st, st.Menus, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
+    const MenuColours colours{st.ColourScheme.MenuForeground, st.ColourScheme.MenuBackground,
+                              st.ColourScheme.MenuSelectionForeground,
+                              st.ColourScheme.MenuSelectionBackground,
+                              st.ColourScheme.MenuHotForeground};
+    RunMenuBar(st, st.MenuTables, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
     st.SendText.clear();
     Dispatch(st);
   }

@@ -69,7 +69,7 @@ class ProgramState {
   FileSystem& Files() { return platform_.Files(); }
 
   // Built-in tables.
-  MenuTables Menus;
+  ::keylark::MenuTables MenuTables;
   std::array<std::string, 10> PracticeGroupSets;  // 1-based; set 9 is the learner's own
 
   // Menu position.
@@ -94,7 +94,7 @@ class ProgramState {
   int PrinterStatus = 0;
 
   ::keylark::Settings Settings;
-  ColourScheme Colours;
+  ::keylark::ColourScheme ColourScheme;
 
   // Copy and score.
   float CorrectCount = 0;
@@ -113,7 +113,7 @@ class ProgramState {
   bool QuitRequested = false;
 
   // Colour shorthands used everywhere.
-  void Normal() { Screen().Color(7, Colours.NormalBackground); }
+  void Normal() { Screen().Color(7, ColourScheme.NormalBackground); }
   void Colour(int foreground, int background) { Screen().Color(foreground, background); }
   void At(int row, int column) { Screen().Locate(row, column); }
   void Write(std::string_view text) { Screen().Print(text); }

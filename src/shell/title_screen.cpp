@@ -16,7 +16,7 @@ void ShowTitleScreen(ProgramState& st) {
   s.SetWidth(40);
   st.Normal();
   s.Clear();
-  const ColourScheme& c = st.Colours;
+  const ColourScheme& c = st.ColourScheme;
   auto blocks = [&](int column, const char* const* shape) {
     for (int r = 0; r < 7; ++r) {
       st.At(2 + r, column);

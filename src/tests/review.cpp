@@ -55,7 +55,7 @@ void DrawComparison(ProgramState& st, const std::string& test, const std::string
                     int& topRow, int rowsNeeded) {
   if (topRow > rowsNeeded - 14) topRow = rowsNeeded - 14;
   if (topRow < 0) topRow = 0;
-  const ColourScheme& c = st.Colours;
+  const ColourScheme& c = st.ColourScheme;
   const size_t total = test.size() + answer.size();
   for (int row = 9; row <= 22; ++row) {
     const int d = topRow + row - 9;
@@ -228,7 +228,7 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
   s.SetScrollRegion(9, 22);
   st.Colour(0, 7);
   st.WriteAt(9, 71, "  Test  ");
-  st.Colour(0, st.Colours.HintBackground);
+  st.Colour(0, st.ColourScheme.HintBackground);
   st.WriteAt(10, 71, " Answer ");
   st.Colour(15, 5);
   st.WriteAt(11, 71, " Error! ");
