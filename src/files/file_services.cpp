@@ -19,7 +19,7 @@ constexpr int kViewLastRow = 21;
 
 }  // namespace
 
-void FileTypeService(ProgramState& st) {
+void TypeNewFile(ProgramState& st) {
   ClearRows(st, 3, 25);
   ShowTitleLine(st, "+++++ FILE TYPING SERVICE +++++", 1, 4);
   ShowHint(st, "Edit");
@@ -31,7 +31,7 @@ void FileTypeService(ProgramState& st) {
   EditText(st, 9, 20, 10, 70, text, "x");
 }
 
-void FileViewService(ProgramState& st, const std::string& modeText) {
+void ViewFile(ProgramState& st, const std::string& modeText) {
   const bool edit = modeText == "Ed";
   for (;;) {
     ClearRows(st, 3, 23);
@@ -79,7 +79,7 @@ void FileViewService(ProgramState& st, const std::string& modeText) {
   }
 }
 
-void FilePrintService(ProgramState& st) {
+void PrintFile(ProgramState& st) {
   TextScreen& s = st.Screen();
   s.SetScrollRegion(3, 25);
   ClearRows(st, 3, 25);
@@ -113,7 +113,7 @@ void FilePrintService(ProgramState& st) {
   st.Normal();
 }
 
-void FileDeleteService(ProgramState& st) {
+void DeleteFile(ProgramState& st) {
   for (;;) {
     st.Screen().SetScrollRegion(3, 25);
     ClearRows(st, 3, 25);

@@ -12,14 +12,14 @@ TEST(FileView, LongLinesTakeTwoRows) {
   Harness h;
   h.Put("A.MOR", std::string(80, 'x') + "\r\nshort\r\n");
   h.pc.Type("{Enter}");
-  EXPECT_THROW(FileViewService(h.st, ""), ScriptExhausted);
+  EXPECT_THROW(ViewFile(h.st, ""), ScriptExhausted);
   EXPECT_EQ(h.Text(9, 5, 75), std::string(75, 'x'));
   EXPECT_EQ(h.Text(10, 5, 6), "xxxxx ");
   EXPECT_EQ(h.Text(11, 5, 5), "short");
   EXPECT_EQ(h.Text(22, 24, 30), " contains the text above .... ");
   Harness m;
   m.pc.Type("tnofile{Enter}");
-  EXPECT_THROW(FileViewService(m.st, ""), ScriptExhausted);
+  EXPECT_THROW(ViewFile(m.st, ""), ScriptExhausted);
   EXPECT_EQ(m.Text(25, 10, 16), " File not found,");
 }
 
@@ -27,7 +27,7 @@ TEST(FileView, EditingSavesWithBareLineBreaksAndCrLfAtTheEnd) {
   Harness h;
   h.Put("A.MOR", "one\r\ntwo\r\n");
   h.pc.Type("{Enter}{End}x{Esc}{Esc}{Enter}{Esc}");
-  FileViewService(h.st, "Ed");
+  ViewFile(h.st, "Ed");
   EXPECT_EQ(h.Read("A.MOR"), "one\rtwoX\r\n");  // only typed letters become capitals
 }
 
@@ -37,7 +37,7 @@ TEST(FileDelete, YesDeletesOtherKeysKeepAndMissingNamesAreReported) {
   h.pc.Type("{Enter}n ");
   h.pc.Type("{Enter}y ");
   h.pc.Type("tghost{Enter}y{Esc}");
-  FileDeleteService(h.st);
+  DeleteFile(h.st);
   EXPECT_FALSE(h.Exists("A.MOR"));
   EXPECT_EQ(h.Text(22, 11, 20), "GHOST.MOR not found.");
 }
@@ -46,10 +46,10 @@ TEST(FilePrint, NoSendsNothingAndYesPrintsTheFile) {
   Harness h;
   h.Put("A.MOR", "line one\r\n");
   h.pc.Type("{Enter}n");
-  FilePrintService(h.st);
+  PrintFile(h.st);
   EXPECT_EQ(h.pc.TestPrinter().Output(), "");
   h.pc.Type("{Enter}y ");
-  FilePrintService(h.st);
+  PrintFile(h.st);
   EXPECT_NE(h.pc.TestPrinter().Output().find("File:- \x1bG"
                                              "A.MOR\x1bH"),
             std::string::npos);
@@ -59,7 +59,7 @@ TEST(FilePrint, NoSendsNothingAndYesPrintsTheFile) {
 TEST(FileType, ANewFileIsTypedAndSaved) {
   Harness h;
   h.pc.Type("cq de{Esc}{Esc}qso{Enter}");
-  FileTypeService(h.st);
+  TypeNewFile(h.st);
   EXPECT_EQ(h.Read("QSO.MOR"), "CQ DE\r\n");
 }
 

@@ -9,10 +9,10 @@ namespace keylark {
 
 // Files
 void FileListService(ProgramState& st);
-void FileTypeService(ProgramState& st);
-void FileViewService(ProgramState& st, const std::string& modeText);
-void FilePrintService(ProgramState& st);
-void FileDeleteService(ProgramState& st);
+void TypeNewFile(ProgramState& st);
+void ViewFile(ProgramState& st, const std::string& modeText);
+void PrintFile(ProgramState& st);
+void DeleteFile(ProgramState& st);
 void ExamFileService(ProgramState& st);
 void RunFilePractice(ProgramState& st);
 // Practice

@@ -83,23 +83,23 @@ void Dispatch(ProgramState& st) {
           RunFeature(st, [&] { FileListService(st); });
           break;
         case 2:
-          RunFeature(st, [&] { FileTypeService(st); });
+          RunFeature(st, [&] { TypeNewFile(st); });
           break;
         case 3:
-          RunFeature(st, [&] { FileViewService(st, ""); });
+          RunFeature(st, [&] { ViewFile(st, ""); });
           break;
         case 4:
-          RunFeature(st, [&] { FileViewService(st, "Ed"); });
+          RunFeature(st, [&] { ViewFile(st, "Ed"); });
           break;
         case 5:
-          RunFeature(st, [&] { FilePrintService(st); });
+          RunFeature(st, [&] { PrintFile(st); });
           break;
         case 6:
           st.FilePracticeMode = 0;
           RunFeature(st, [&] { RunFilePractice(st); });
           break;
         case 7:
-          RunFeature(st, [&] { FileDeleteService(st); });
+          RunFeature(st, [&] { DeleteFile(st); });
           break;
         case 8:
           RunFeature(st, [&] { ExamFileService(st); });
