@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes src/guidance/RUZOZADE.TXT from the section texts below.
+"""Writes src/guidance/RUZOZADE.TXT from the section texts below (--check: only compares).
 
 Each shown line becomes one item carrying four leading characters that the
 viewer never shows; lines with commas are quoted so that they stay whole.
 """
 import pathlib
+import sys
 
 SECTIONS = {
 2: """R.A. CANADA STYLE TEST - 12 words per minute
@@ -187,6 +188,7 @@ def item(line: str) -> str:
 
 
 def main() -> None:
+    check = "--check" in sys.argv[1:]
     out = ["----KEYLARK help text. Sections start at a line of five plus signs and a number."]
     for key in range(1, LAST + 1):
         out.append("+++++" + str(key))
@@ -201,7 +203,13 @@ def main() -> None:
                 assert len(line) <= 78, (key, line)
                 out.append(item(line))
     path = pathlib.Path(__file__).resolve().parent.parent / "src" / "guidance" / "RUZOZADE.TXT"
-    path.write_bytes(("\r\n".join(out) + "\r\n").encode("ascii"))
+    data = ("\r\n".join(out) + "\r\n").encode("ascii")
+    if check:
+        if path.read_bytes() != data:
+            sys.exit(f"{path} differs from what {__file__} makes: run it again")
+        print("help text is up to date")
+        return
+    path.write_bytes(data)
 
 
 if __name__ == "__main__":
