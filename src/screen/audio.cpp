@@ -52,10 +52,18 @@ bool AudioOutput::Open() {
   if (Pa_Initialize() != paNoError) return false;
   initialised_ = true;
   PaStream* stream = nullptr;
-  if (Pa_GetDefaultOutputDevice() == paNoDevice) return false;
-  const PaError opened =
-      Pa_OpenDefaultStream(&stream, 0, 1, paFloat32, Synthesizer::kDefaultSampleRate,
-                           kFramesPerBuffer, PaCallback, this);
+  const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+  if (device == paNoDevice) return false;
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+  if (info == nullptr) return false;
+  // The low latency keeps what is heard close behind the program's own time.
+  PaStreamParameters output{};
+  output.device = device;
+  output.channelCount = 1;
+  output.sampleFormat = paFloat32;
+  output.suggestedLatency = info->defaultLowOutputLatency;
+  const PaError opened = Pa_OpenStream(&stream, nullptr, &output, Synthesizer::kDefaultSampleRate,
+                                       kFramesPerBuffer, paNoFlag, PaCallback, this);
   if (opened != paNoError) return false;
   if (Pa_StartStream(stream) != paNoError) {
     Pa_CloseStream(stream);
