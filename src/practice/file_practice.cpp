@@ -11,7 +11,6 @@
 #include "settings/setup.h"
 #include "shell/errors.h"
 #include "shell/features.h"
-#include "shell/format.h"
 #include "shell/frame.h"
 
 namespace keylark {

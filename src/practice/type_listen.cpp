@@ -12,7 +12,6 @@
 #include "settings/setup.h"
 #include "shell/errors.h"
 #include "shell/features.h"
-#include "shell/format.h"
 #include "shell/frame.h"
 
 namespace keylark {

@@ -51,7 +51,6 @@ class HeadlessPlatform : public Platform {
   void PlayTone(double frequency, double ticks) override;
   void PlayMusic(const std::string& macro) override;
   void Bell() override { ++bells_; }
-  bool SoundAvailable() const override { return true; }
 
   double SecondsSinceMidnight() override { return clock_; }
   std::string DateText() override { return date_; }

@@ -8,7 +8,6 @@
 #include "screen/upper_case.h"
 #include "settings/setup.h"
 #include "shell/features.h"
-#include "shell/format.h"
 #include "shell/frame.h"
 #include "tests/tests.h"
 
