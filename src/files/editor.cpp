@@ -261,7 +261,8 @@ class Editor {
     if (finishing != "\x1b") return Finish::Editing;
     for (;;) {
       if (st_.SystemSecured == 0) {
-        Say(12, 11, "Done: Thankyou" + std::string(36, ' '));
+        thanks_ = "Done: Thankyou" + std::string(36, ' ');
+        Say(12, 11, thanks_);
       } else {
         Dialogue(" Examiner ");
         for (;;) {
@@ -272,7 +273,8 @@ class Editor {
           st_.Colour(14, 11);
           st_.At(14, 15);
           if (st_.SystemSecured == 0) {
-            Say(12, 11, "Unprotected: Thankyou" + std::string(36, ' '));
+            thanks_ = "Unprotected: Thankyou" + std::string(36, ' ');
+            Say(12, 11, thanks_);
             break;
           }
           st_.Write("Invalid password - try again        ");
@@ -287,30 +289,43 @@ class Editor {
           st_.SaveAnswer.clear();
           break;  // back to "Done" and the prompt
         }
-        if (target_.size() > 4 && target_[target_.size() - 4] == '.') {
-          WriteText(target_);
-          return End();
-        }
-        CheckFileName(st_, st_.SaveAnswer);
-        if (st_.ErrorClass == 11) {
-          st_.ErrorClass = 0;
-          continue;
-        }
-        if (target_ == "x") {
-          WriteText(st_.SaveAnswer + ".MOR");
-          return End();
-        }
-        st_.SaveAnswer += ".MRR";
-        TestRecord record;
-        record.candidate = st_.CandidateName;
-        record.date = st_.Pc().DateText();
-        record.time = st_.Pc().TimeText();
-        record.wordsPerMinute = st_.Settings.WordsPerMinute;
-        record.answer = text_;
-        SaveTestRecord(st_, st_.SaveAnswer, record);
-        return End();
+        if (Save() == Saved::Yes) return End();
       }
     }
+  }
+
+  enum class Saved { Yes, AskAgain };
+
+  // Saves the text as the answer at the prompt asks. A name the rules reject,
+  // and a write that fails, bring the prompt back with the text kept: only Esc
+  // at the prompt gives the text up.
+  Saved Save() {
+    if (target_.size() > 4 && target_[target_.size() - 4] == '.') {
+      return Written(WriteText(target_));
+    }
+    CheckFileName(st_, st_.SaveAnswer);
+    if (st_.ErrorClass == 11) {
+      st_.ErrorClass = 0;
+      return Saved::AskAgain;
+    }
+    if (target_ == "x") return Written(WriteText(st_.SaveAnswer + ".MOR"));
+    st_.SaveAnswer += ".MRR";
+    TestRecord record;
+    record.candidate = st_.CandidateName;
+    record.date = st_.Pc().DateText();
+    record.time = st_.Pc().TimeText();
+    record.wordsPerMinute = st_.Settings.WordsPerMinute;
+    record.answer = text_;
+    return Written(SaveTestRecord(st_, st_.SaveAnswer, record));
+  }
+
+  Saved Written(bool written) {
+    if (written) return Saved::Yes;
+    // The error has been shown; a question about the name that stood above
+    // the prompt goes with it.
+    st_.ErrorClass = 0;
+    Say(12, 11, thanks_);
+    return Saved::AskAgain;
   }
 
   void SavePrompt() {
@@ -326,10 +341,9 @@ class Editor {
     st_.SaveAnswer = InputField(st_, "", 14, 24, "m", 8);
   }
 
-  void WriteText(const std::string& name) {
+  bool WriteText(const std::string& name) {
     const std::string contents = text_ + "\r\n";
-    Guarded(st_, [&] { st_.Files().WriteWhole(name, contents); });
-    st_.ErrorClass = 0;
+    return Guarded(st_, [&] { st_.Files().WriteWhole(name, contents); });
   }
 
   Finish End() {
@@ -347,6 +361,7 @@ class Editor {
   int pos_ = 1;
   int scroll_ = 0;
   int nLines_ = 0;
+  std::string thanks_;  // the line above the save prompt
 };
 
 }  // namespace
