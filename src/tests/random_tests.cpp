@@ -143,7 +143,7 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
       }
     } else if (testFormat == 3) {
       ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
-      s.WordsPerMinute = 12;
+      s.SetWordsPerMinute(12);
       ShowHelpFrom(st, "2", "3", 6);
       int recompute = SetupRecompute;
       SetupScreen(st, recompute);
