@@ -62,7 +62,12 @@ class Editor {
   void Repaint() {
     const ColourScheme& c = st_.ColourScheme;
     st_.Normal();
-    if (text_.empty() || text_.back() != kEditorEndMark) text_.push_back(kEditorEndMark);
+    // The end mark is the editor's own last character; a 174 in the text is
+    // text like any other, also at its end.
+    if (!hasEndMark_) {
+      text_.push_back(kEditorEndMark);
+      hasEndMark_ = true;
+    }
     nLines_ = (Length() + w_ - 1) / w_;
     if (nLines_ - h_ < scroll_) scroll_ = nLines_ - h_;
     if (scroll_ < 0) scroll_ = 0;
@@ -88,10 +93,11 @@ class Editor {
           continue;
         }
         const char ch = text_[static_cast<size_t>(i)];
-        if (ch == '\r' || ch == kEditorEndMark) {
+        const bool endMark = i == Length() - 1;
+        if (ch == '\r' || endMark) {
           st_.Colour(c.MarkerForeground, c.HintBackground);
           st_.Write(std::string(1, ch == '\r' ? kLineBreakGlyph : kEditorEndMark));
-          endShown = ch == kEditorEndMark;
+          endShown = endMark;
         } else {
           st_.Colour(0, c.HintBackground);
           st_.Write(std::string(1, ch));
@@ -235,7 +241,7 @@ class Editor {
   void Delete() {
     if (pos_ < Length()) text_.erase(static_cast<size_t>(pos_ - 1), 1);
     if (pos_ == Length()) {
-      text_.pop_back();
+      DropEndMark();
       --curCol_;
       if (curCol_ < l_) curCol_ = r_ - 1;
     }
@@ -256,7 +262,7 @@ class Editor {
     st_.WriteAt(12, 15, "Press <ESC> again if you have really finished");
     st_.WriteAt(14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
     const std::string finishing = st_.Pc().WaitKey();
-    if (!text_.empty() && text_.back() == kEditorEndMark) text_.pop_back();
+    DropEndMark();
     st_.SaveAnswer.clear();
     if (finishing != "\x1b") return Finish::Editing;
     for (;;) {
@@ -346,6 +352,12 @@ class Editor {
     return Guarded(st_, [&] { st_.Files().WriteWhole(name, contents); });
   }
 
+  void DropEndMark() {
+    if (!hasEndMark_) return;
+    text_.pop_back();
+    hasEndMark_ = false;
+  }
+
   Finish End() {
     st_.Normal();
     st_.Screen().SetScrollRegion(3, 25);
@@ -361,6 +373,7 @@ class Editor {
   int pos_ = 1;
   int scroll_ = 0;
   int nLines_ = 0;
+  bool hasEndMark_ = false;
   std::string thanks_;  // the line above the save prompt
 };
 
@@ -370,7 +383,6 @@ void EditText(ProgramState& st, int top, int bottom, int left, int right, std::s
               const std::string& target) {
   Editor editor(st, top, bottom, left, right, text, target);
   editor.Run();
-  if (!text.empty() && text.back() == kEditorEndMark) text.pop_back();
 }
 
 }  // namespace keylark
