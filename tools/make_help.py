@@ -149,14 +149,15 @@ Choose character sets by number, then the group length:
   shown under what was sent with the errors highlighted, with a score.
 Insert Spaces sends each character as a word of its own: a good start.""",
 29: """LONG BLOCK TEST
-This test sends long blocks of random groups: first blocks of letters, then
-blocks of figures. Each block of 600 characters is scored on its own so that
-you can see where your copy weakened.
+This test sends six long blocks of 100 random groups, letters and figures in
+turn: blocks 1, 3 and 5 are letters, blocks 2, 4 and 6 are figures. Each block
+of 600 characters is scored on its own so that you can see where your copy
+weakened.
 Before the test you may change the setup; Auto Speed keeps the timing true.""",
 30: """NOTICE TO CANDIDATE - LONG BLOCK TEST
 Type everything you hear for the whole test: letters and figures only.
 Do not stop to correct mistakes; BACKSPACE works but costs time.
-Keep going through the change from letters to figures.
+Keep going through every change between letters and figures.
 When the sending stops, finish typing and press ENTER.
 You may then check your copy and save it for the examiner.""",
 31: """NOTICE TO CANDIDATE

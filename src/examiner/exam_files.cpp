@@ -33,9 +33,9 @@ void ExamFileService(ProgramState& st) {
     }
     st.CandidateName = record.candidate;
     st.ExaminerName = record.protector;
-    st.Settings.WordsPerMinute = record.wordsPerMinute >= 5 && record.wordsPerMinute <= 40
-                                     ? record.wordsPerMinute
-                                     : st.Settings.WordsPerMinute;
+    if (record.wordsPerMinute >= 5 && record.wordsPerMinute <= 40) {
+      st.Settings.SetWordsPerMinute(record.wordsPerMinute);
+    }
     ClearRows(st, 5, 23);
     DrawWindow(s, 9, 8, 17, 72, 14, 3, 0, 1, 0, 0, " Examiner ");
     st.WriteAt(11, 21, ("File requested: " + st.CurrentFileName).substr(0, 51));

@@ -62,7 +62,12 @@ class Editor {
   void Repaint() {
     const ColourScheme& c = st_.ColourScheme;
     st_.Normal();
-    if (text_.empty() || text_.back() != kEditorEndMark) text_.push_back(kEditorEndMark);
+    // The end mark is the editor's own last character; a 174 in the text is
+    // text like any other, also at its end.
+    if (!hasEndMark_) {
+      text_.push_back(kEditorEndMark);
+      hasEndMark_ = true;
+    }
     nLines_ = (Length() + w_ - 1) / w_;
     if (nLines_ - h_ < scroll_) scroll_ = nLines_ - h_;
     if (scroll_ < 0) scroll_ = 0;
@@ -88,10 +93,11 @@ class Editor {
           continue;
         }
         const char ch = text_[static_cast<size_t>(i)];
-        if (ch == '\r' || ch == kEditorEndMark) {
+        const bool endMark = i == Length() - 1;
+        if (ch == '\r' || endMark) {
           st_.Colour(c.MarkerForeground, c.HintBackground);
           st_.Write(std::string(1, ch == '\r' ? kLineBreakGlyph : kEditorEndMark));
-          endShown = ch == kEditorEndMark;
+          endShown = endMark;
         } else {
           st_.Colour(0, c.HintBackground);
           st_.Write(std::string(1, ch));
@@ -235,7 +241,7 @@ class Editor {
   void Delete() {
     if (pos_ < Length()) text_.erase(static_cast<size_t>(pos_ - 1), 1);
     if (pos_ == Length()) {
-      text_.pop_back();
+      DropEndMark();
       --curCol_;
       if (curCol_ < l_) curCol_ = r_ - 1;
     }
@@ -256,12 +262,13 @@ class Editor {
     st_.WriteAt(12, 15, "Press <ESC> again if you have really finished");
     st_.WriteAt(14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
     const std::string finishing = st_.Pc().WaitKey();
-    if (!text_.empty() && text_.back() == kEditorEndMark) text_.pop_back();
+    DropEndMark();
     st_.SaveAnswer.clear();
     if (finishing != "\x1b") return Finish::Editing;
     for (;;) {
       if (st_.SystemSecured == 0) {
-        Say(12, 11, "Done: Thankyou" + std::string(36, ' '));
+        thanks_ = "Done: Thankyou" + std::string(36, ' ');
+        Say(12, 11, thanks_);
       } else {
         Dialogue(" Examiner ");
         for (;;) {
@@ -272,7 +279,8 @@ class Editor {
           st_.Colour(14, 11);
           st_.At(14, 15);
           if (st_.SystemSecured == 0) {
-            Say(12, 11, "Unprotected: Thankyou" + std::string(36, ' '));
+            thanks_ = "Unprotected: Thankyou" + std::string(36, ' ');
+            Say(12, 11, thanks_);
             break;
           }
           st_.Write("Invalid password - try again        ");
@@ -287,30 +295,43 @@ class Editor {
           st_.SaveAnswer.clear();
           break;  // back to "Done" and the prompt
         }
-        if (target_.size() > 4 && target_[target_.size() - 4] == '.') {
-          WriteText(target_);
-          return End();
-        }
-        CheckFileName(st_, st_.SaveAnswer);
-        if (st_.ErrorClass == 11) {
-          st_.ErrorClass = 0;
-          continue;
-        }
-        if (target_ == "x") {
-          WriteText(st_.SaveAnswer + ".MOR");
-          return End();
-        }
-        st_.SaveAnswer += ".MRR";
-        TestRecord record;
-        record.candidate = st_.CandidateName;
-        record.date = st_.Pc().DateText();
-        record.time = st_.Pc().TimeText();
-        record.wordsPerMinute = st_.Settings.WordsPerMinute;
-        record.answer = text_;
-        SaveTestRecord(st_, st_.SaveAnswer, record);
-        return End();
+        if (Save() == Saved::Yes) return End();
       }
     }
+  }
+
+  enum class Saved { Yes, AskAgain };
+
+  // Saves the text as the answer at the prompt asks. A name the rules reject,
+  // and a write that fails, bring the prompt back with the text kept: only Esc
+  // at the prompt gives the text up.
+  Saved Save() {
+    if (target_.size() > 4 && target_[target_.size() - 4] == '.') {
+      return Written(WriteText(target_));
+    }
+    CheckFileName(st_, st_.SaveAnswer);
+    if (st_.ErrorClass == 11) {
+      st_.ErrorClass = 0;
+      return Saved::AskAgain;
+    }
+    if (target_ == "x") return Written(WriteText(st_.SaveAnswer + ".MOR"));
+    st_.SaveAnswer += ".MRR";
+    TestRecord record;
+    record.candidate = st_.CandidateName;
+    record.date = st_.Pc().DateText();
+    record.time = st_.Pc().TimeText();
+    record.wordsPerMinute = st_.Settings.WordsPerMinute;
+    record.answer = text_;
+    return Written(SaveTestRecord(st_, st_.SaveAnswer, record));
+  }
+
+  Saved Written(bool written) {
+    if (written) return Saved::Yes;
+    // The error has been shown; a question about the name that stood above
+    // the prompt goes with it.
+    st_.ErrorClass = 0;
+    Say(12, 11, thanks_);
+    return Saved::AskAgain;
   }
 
   void SavePrompt() {
@@ -326,10 +347,15 @@ class Editor {
     st_.SaveAnswer = InputField(st_, "", 14, 24, "m", 8);
   }
 
-  void WriteText(const std::string& name) {
+  bool WriteText(const std::string& name) {
     const std::string contents = text_ + "\r\n";
-    Guarded(st_, [&] { st_.Files().WriteWhole(name, contents); });
-    st_.ErrorClass = 0;
+    return Guarded(st_, [&] { st_.Files().WriteWhole(name, contents); });
+  }
+
+  void DropEndMark() {
+    if (!hasEndMark_) return;
+    text_.pop_back();
+    hasEndMark_ = false;
   }
 
   Finish End() {
@@ -347,6 +373,8 @@ class Editor {
   int pos_ = 1;
   int scroll_ = 0;
   int nLines_ = 0;
+  bool hasEndMark_ = false;
+  std::string thanks_;  // the line above the save prompt
 };
 
 }  // namespace
@@ -355,7 +383,6 @@ void EditText(ProgramState& st, int top, int bottom, int left, int right, std::s
               const std::string& target) {
   Editor editor(st, top, bottom, left, right, text, target);
   editor.Run();
-  if (!text.empty() && text.back() == kEditorEndMark) text.pop_back();
 }
 
 }  // namespace keylark

@@ -6,6 +6,7 @@
 
 #include "guidance/hints.h"
 #include "guidance/messages.h"
+#include "guidance/paged_text.h"
 #include "screen/dir_listing.h"
 #include "screen/files.h"
 #include "screen/window.h"
@@ -50,6 +51,18 @@ void ShowNames(ProgramState& st, const std::vector<std::string>& names, int sele
       st.Normal();
       st.Write(gap);
     }
+  }
+}
+
+// The list screens show every name, 16 rows of six at a time: the row below
+// them belongs to the message that closes the list.
+void ListNames(ProgramState& st, const std::vector<std::string>& names) {
+  PagedRows list(st, 7, 7 + kFileListRows - 2);
+  st.Normal();
+  for (size_t first = 0; first < names.size(); first += 6) {
+    std::string row;
+    for (size_t k = first; k < first + 6 && k < names.size(); ++k) row += names[k] + "    ";
+    if (!list.Write(4, row)) return;
   }
 }
 
@@ -101,16 +114,25 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
   // the caller's to handle.
   if (!listed) st.ErrorClass = 0;
   const int count = static_cast<int>(names.size());
+  if (!Chooses(mode)) {
+    ListNames(st, names);
+    return;
+  }
   int selection = 1;
-  if (Chooses(mode)) ShowHint(st, "A+B");
+  ShowHint(st, "A+B");
   int firstRow = 0;
+  // Names on the last row of the list stand where the callers' screens put
+  // nothing of their own: they go when the choice is made.
+  const bool usesLastRow = count > (kFileListRows - 1) * 6;
+  auto leave = [&] {
+    if (usesLastRow) ClearRows(st, 7 + kFileListRows - 1, 7 + kFileListRows - 1);
+  };
   for (;;) {
     // More names than rows: the list scrolls so that the chosen one is seen.
     const int selectedRow = (selection - 1) / 6;
     if (selectedRow < firstRow) firstRow = selectedRow;
     if (selectedRow >= firstRow + kFileListRows) firstRow = selectedRow - kFileListRows + 1;
-    ShowNames(st, names, Chooses(mode) ? selection : 0, firstRow);
-    if (!Chooses(mode)) return;
+    ShowNames(st, names, selection, firstRow);
     const std::string k = st.Pc().WaitKey();
     if (key::IsExtended(k)) {
       const auto scan = static_cast<unsigned char>(k[1]);
@@ -124,6 +146,7 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
     }
     if (k[0] == key::kEsc) {
       st.CurrentFileName = std::string(1, key::kEsc);
+      leave();
       return;
     }
     if (k == "T" || k == "t") {
@@ -131,12 +154,14 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
       std::string name = st.Pc().ReadLine(true);
       CheckFileName(st, name);
       st.CurrentFileName = name.append(".").append(ext);
+      leave();
       return;
     }
     if (k[0] == key::kEnter) {
       std::string name = count > 0 ? names[static_cast<size_t>(selection - 1)] : std::string();
       CheckFileName(st, name);
       st.CurrentFileName = name.append(".").append(ext);
+      leave();
       return;
     }
   }

@@ -2,6 +2,7 @@
 #include "files/file_list.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
+#include "guidance/paged_text.h"
 #include "screen/files.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
@@ -16,6 +17,21 @@ namespace {
 // Rows where a viewed file is shown; a longer file is shown page by page.
 constexpr int kViewFirstRow = 9;
 constexpr int kViewLastRow = 21;
+constexpr size_t kViewWidth = 75;
+
+// The rows a line of a viewed file takes: a shorter line one; a line of the
+// full width or more its first part, then the rest, on a row of its own even
+// when nothing is left.
+std::vector<std::string> ViewRows(const std::string& line) {
+  if (line.size() < kViewWidth) return {line};
+  std::vector<std::string> rows{line.substr(0, kViewWidth)};
+  size_t at = kViewWidth;
+  do {
+    rows.push_back(line.substr(at, kViewWidth));
+    at += kViewWidth;
+  } while (at < line.size());
+  return rows;
+}
 
 }  // namespace
 
@@ -53,19 +69,15 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     }
     if (!edit) st.WriteAt(22, 24, " contains the text above .... ");
     std::string text;
-    int row = kViewFirstRow;
+    PagedRows view(st, kViewFirstRow, kViewLastRow, [&] {
+      st.WriteAt(22, 11, name);
+      st.WriteAt(22, 24, " contains the text above .... ");
+    });
     for (const std::string& line : lines) {
       text += line + "\r";
-      if (edit) continue;
-      for (size_t at = 0; at == 0 || at < line.size(); at += 75) {
-        if (row > kViewLastRow) {
-          ShowMessage(st, "More");
-          ClearRows(st, kViewFirstRow, kViewLastRow);
-          st.WriteAt(22, 11, name);
-          st.WriteAt(22, 24, " contains the text above .... ");
-          row = kViewFirstRow;
-        }
-        st.WriteAt(row++, 5, line.substr(at, 75));
+      if (edit || view.Ended()) continue;
+      for (const std::string& piece : ViewRows(line)) {
+        if (!view.Write(5, piece)) break;
       }
     }
     if (edit) {

@@ -138,6 +138,17 @@ TEST_F(HelpTest, BuiltInTextServesWhenTheFolderHasNoHelpFile) {
   EXPECT_EQ(Shown("17", "18", 15).size(), 3U);
 }
 
+TEST_F(HelpTest, TheLongTestIsDescribedAsItsScoreWindowShowsIt) {
+  // Letter and figure blocks take turns; the help once said letters came first
+  // and figures after them.
+  std::string shown;
+  for (const std::string& line : Shown("29", "30", 6)) shown += line + " ";
+  EXPECT_NE(shown.find("blocks 1, 3 and 5 are letters, blocks 2, 4 and 6 are figures"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("first blocks of letters"), std::string::npos) << shown;
+}
+
 TEST(HelpText, EverySectionTheSystemAsksForFitsItsPlace) {
   const std::pair<int, int> sections[] = {
       {2, 6},   {4, 6},  {5, 20},  {5, 8},  {6, 5},  {8, 10}, {11, 17}, {12, 7}, {13, 10},

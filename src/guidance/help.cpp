@@ -1,6 +1,7 @@
 #include "guidance/help.h"
 
 #include "guidance/messages.h"
+#include "guidance/paged_text.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
 #include "shell/frame.h"
@@ -83,7 +84,13 @@ void HelpViewer(ProgramState& st, int item) {
   for (const Page& page : topic.pages) {
     int row = page.row;
     ShowHelpSection(st, page.start, page.end, row);
-    ShowMessage(st, page.message);
+    // Esc at "More" ends the topic, as the last page would.
+    const bool more = std::string(page.message) == "More";
+    if (more && !MoreToCome(st)) {
+      ClearRows(st, 5, 22);
+      return;
+    }
+    if (!more) ShowMessage(st, page.message);
     ClearRows(st, 5, 22);
   }
 }

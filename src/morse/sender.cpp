@@ -83,6 +83,9 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
   }
   ClearRows(st, 21, 21);
   st.Pc().PlayTone(200, 4 * s.dah);
+  // A symbol gap, so that the symbol sent again is not heard as part of the
+  // error tone.
+  st.Pc().PlayTone(kSilentFrequency, 3 * s.dit);
   st.WrongCount += 1;
   return Answer::Again;
 }
@@ -104,7 +107,10 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
         st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
         st.Normal();
         barColumn += dit ? 6 : 12;
-      } else {
+      } else if (mode == TestCopy || mode == LongTestCopy) {
+        // Only a test's copy is taken while the code sounds. In the other
+        // modes a key stays in the queue for the step that reads it (the
+        // answer, or the check for Esc), as it does with the code drawn.
         std::string keys = pc.PollKey();
         if (!key::IsExtended(keys)) keys = UpperCase(keys);
         if (!keys.empty()) CopyCollector(st, keys);
@@ -133,7 +139,10 @@ void CopyCollector(ProgramState& st, std::string& keys) {
 }
 
 void ShowScoreSummary(ProgramState& st, float& correct, int& wrong, int& repeats) {
-  float total = static_cast<float>(wrong) + correct + static_cast<float>(repeats);
+  // A correct count below one is the stand-in an earlier summary left for
+  // nothing answered: it counts as no answer here too, so that nothing
+  // answered scores 0 % however often the summary is shown.
+  float total = static_cast<float>(wrong) + std::floor(correct) + static_cast<float>(repeats);
   if (total == 0.0F) total = 0.01F;
   if (correct == 0.0F) correct = 0.000001F;
   ClearRows(st, 21, 22);

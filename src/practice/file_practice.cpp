@@ -4,6 +4,7 @@
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
+#include "guidance/paged_text.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "screen/files.h"
@@ -24,11 +25,12 @@ constexpr int kShowWidth = 71;  // columns 10 to 80
 // One pass of the feature; true when the learner asks for another.
 bool PracticeOnce(ProgramState& st) {
   const bool listen = st.FilePracticeMode == 24;
+  const std::string title =
+      listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++";
   std::string showText;
   for (;;) {
     ClearRows(st, 3, 23);
-    ShowTitleLine(st, listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++",
-                  1, 4);
+    ShowTitleLine(st, title, 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
     if (st.CurrentFileName.empty() || st.CurrentFileName == "\x1b") return false;
     ClearRows(st, 21, 22);
@@ -54,17 +56,12 @@ bool PracticeOnce(ProgramState& st) {
     ClearRows(st, 22, 22);
     st.ErrorClass = 0;
   } else {
-    int row = kShowFirstRow;
+    PagedRows shown(st, kShowFirstRow, kShowLastRow);
     for (const std::string& line : lines) {
       fileText += UpperCase(line) + " ";
-      if (showText != "Y") continue;
+      if (showText != "Y" || shown.Ended()) continue;
       for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
-        if (row > kShowLastRow) {
-          ShowMessage(st, "More");
-          ClearRows(st, kShowFirstRow, kShowLastRow);
-          row = kShowFirstRow;
-        }
-        st.WriteAt(row++, 10, line.substr(at, kShowWidth));
+        if (!shown.Write(10, line.substr(at, kShowWidth))) break;
       }
     }
     if (!fileText.empty()) fileText.pop_back();
@@ -87,6 +84,7 @@ bool PracticeOnce(ProgramState& st) {
       if (listen || k != "Y") break;
       int mode = SetupTemporary;
       SetupScreen(st, mode);
+      ShowTitleLine(st, title, 1, 4);  // over the setup screen's own title
     }
     ClearRows(st, 20, 21);
     if (listen) {

@@ -108,6 +108,7 @@ void TypeNewGroup(ProgramState& st, std::string& groupText) {
   ShowHelpFrom(st, "8", "9", 10);
   ShowHint(st, "2");
   std::string contents;
+  std::string typed;
   int row = kTypeFirstRow;
   st.Screen().ShowCursor(true);
   for (;;) {
@@ -115,15 +116,25 @@ void TypeNewGroup(ProgramState& st, std::string& groupText) {
     const std::string line = st.Pc().ReadLine(true);
     if (line.empty()) break;
     contents += line + "\r\n";
-    if (++row > kTypeLastRow) {
+    typed += line;
+    // A line longer than its row went on below: the next starts under all of it.
+    const int lastRow = st.Screen().CursorRow();
+    row = lastRow + 1;
+    if (row > kTypeLastRow) {
+      // A line that reached the hint rows is cleared from them too.
+      if (lastRow > kTypeLastRow) ShowHint(st, "2");
       ClearRows(st, kTypeFirstRow, kTypeLastRow);
       row = kTypeFirstRow;
     }
   }
   st.Screen().ShowCursor(false);
-  Guarded(st, [&] { st.Files().WriteWhole(kGroupFileName, contents); });
+  if (Guarded(st, [&] { st.Files().WriteWhole(kGroupFileName, contents); })) {
+    ReadGroup(st, groupText, false);
+  } else {
+    // The group is played as typed even when it could not be kept.
+    groupText = typed;
+  }
   st.ErrorClass = 0;
-  ReadGroup(st, groupText, false);
 }
 
 void GroupMode(ProgramState& st) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "screen/upper_case.h"
 
@@ -31,8 +32,12 @@ std::string MakeDirListing(const FileSystem& files, const std::string& extension
   out += " Directory of C:\\" + UpperCase(files.Root().filename().string()) + "\r\n\r\n";
   int count = 0;
   unsigned long long total = 0;
+  std::set<std::string> listed;
   for (const std::string& name : files.List()) {
     const std::string upper = UpperCase(name);
+    // Names that differ only in case all lead to one file, the one a name in
+    // capitals finds: it is listed once.
+    if (!listed.insert(upper).second) continue;
     const size_t dot = upper.rfind('.');
     if (dot == std::string::npos) continue;
     const std::string base = upper.substr(0, dot);
@@ -41,7 +46,8 @@ std::string MakeDirListing(const FileSystem& files, const std::string& extension
       continue;
     }
     struct stat st {};
-    if (::stat((files.Root() / name).c_str(), &st) != 0) continue;
+    const auto reached = files.Find(upper);
+    if (!reached || ::stat(reached->c_str(), &st) != 0) continue;
     std::tm local{};
     localtime_r(&st.st_mtime, &local);
     const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;

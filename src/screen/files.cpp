@@ -1,6 +1,7 @@
 #include "screen/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ void CheckName(const std::string& name) {
     case EACCES:
     case EPERM:
     case EROFS:
+    case ELOOP:
       throw PlatformError(err::kPathFileAccess, what + ": " + std::strerror(e));
     case ENOSPC:
     case EDQUOT:
@@ -42,6 +44,34 @@ void CheckName(const std::string& name) {
     default:
       throw PlatformError(err::kDeviceIoError, what + ": " + std::strerror(e));
   }
+}
+
+// Gives up a replace: the temporary goes, the old file stays as it was.
+[[noreturn]] void Abandon(int fd, const fs::path& temp, int e, const std::string& name) {
+  ::close(fd);
+  ::unlink(temp.c_str());
+  ThrowErrno(e, name);
+}
+
+// The file a replace must write: a symbolic link is followed to its target,
+// so that the link stays a link and the file it names gets the new contents.
+fs::path LinkTarget(fs::path path, const std::string& name) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    const fs::path link = fs::read_symlink(path, ec);
+    if (ec) ThrowErrno(ec.value(), name);
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  ThrowErrno(ELOOP, name);
+}
+
+// Whether the user may write an existing file. A file with no write right for
+// anyone is read-only for everyone, as the PC's read-only attribute was: even
+// a privileged user, whom the system's own check would let through, is refused.
+bool MayWrite(const fs::path& path, const struct stat& info) {
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -92,25 +122,43 @@ std::vector<std::string> FileSystem::ReadLines(const std::string& name) const {
 }
 
 void FileSystem::WriteWhole(const std::string& name, const std::string& contents) {
-  const fs::path target = PathFor(name);
-  if (fs::is_directory(target)) throw PlatformError(err::kPathFileAccess, name + ": is a folder");
+  const fs::path target = LinkTarget(PathFor(name), name);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) {
+    throw PlatformError(err::kPathFileAccess, name + ": is a folder");
+  }
+  if (existed && !MayWrite(target, old)) {
+    throw PlatformError(err::kPathFileAccess, name + ": write refused");
+  }
   fs::path temp = target;
   temp += ".tmp~";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary left by an earlier crash is not reused: it may carry other
+  // rights, or be a link planted to redirect the write.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrno(errno, name);
+  if (existed) {
+    // The new file takes the place of the old one with the same owner and
+    // rights. Only a privileged user can hand a file to its owner; anyone
+    // else's replacement is theirs, as with any editor.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not permitted: the group alone may still be kept.
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) Abandon(fd, temp, errno, name);
+  }
   size_t done = 0;
   while (done < contents.size()) {
     const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      ThrowErrno(e, name);
+      Abandon(fd, temp, errno, name);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) Abandon(fd, temp, errno, name);
+  if (::close(fd) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
     ThrowErrno(e, name);
@@ -121,7 +169,9 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
     ThrowErrno(e, name);
   }
   // Make the rename itself durable.
-  const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

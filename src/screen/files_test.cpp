@@ -101,6 +101,70 @@ TEST_F(FileSystemTest, WholeFileReplaceIsAtomicAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(files.List(), std::vector<std::string>{"MORSE.DTA"});
 }
 
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+TEST_F(FileSystemTest, ReplaceKeepsTheRightsOfTheFileItReplaces) {
+  const auto path = platform.Folder() / "MORSE.DTA";
+  for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+    Put("MORSE.DTA", "old");
+    ::chmod(path.c_str(), mode);
+    files.WriteWhole("MORSE.DTA", "new");
+    EXPECT_EQ(files.ReadAll("MORSE.DTA"), "new");
+    EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+  }
+}
+
+TEST_F(FileSystemTest, ReplaceRefusesAFileNobodyMayWrite) {
+  // No write right for anyone: refused for every user, a privileged one too,
+  // so this holds when the tests run as root.
+  const auto path = platform.Folder() / "MORSE.DTA";
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    Put("MORSE.DTA", "old");
+    ::chmod(path.c_str(), mode);
+    EXPECT_EQ(ErrorOf([&] { files.WriteWhole("MORSE.DTA", "new"); }), err::kPathFileAccess);
+    EXPECT_EQ(files.ReadAll("MORSE.DTA"), "old");
+    EXPECT_EQ(ModeOf(path), mode);
+    ::chmod(path.c_str(), 0644);
+  }
+  EXPECT_EQ(files.List(), std::vector<std::string>{"MORSE.DTA"});  // no temporary left
+}
+
+TEST_F(FileSystemTest, ReplaceRefusesAFileTheUserMayNotWrite) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "running as root, who may write a file that grants writing to its group "
+                    "only; the refusal for other users cannot be seen here";
+  }
+  Put("GROUP.DAT", "old");
+  ::chmod((platform.Folder() / "GROUP.DAT").c_str(), 0464);  // the group's, not the owner's
+  EXPECT_EQ(ErrorOf([&] { files.WriteWhole("GROUP.DAT", "new"); }), err::kPathFileAccess);
+  EXPECT_EQ(files.ReadAll("GROUP.DAT"), "old");
+}
+
+TEST_F(FileSystemTest, ReplaceWritesThroughASymbolicLinkToItsTarget) {
+  namespace fs = std::filesystem;
+  fs::create_directory(platform.Folder() / "kept");
+  Put("kept/settings", "old");
+  fs::create_symlink("kept/settings", platform.Folder() / "MORSE.DTA");  // relative
+  files.WriteWhole("MORSE.DTA", "new");
+  EXPECT_TRUE(fs::is_symlink(platform.Folder() / "MORSE.DTA"));
+  EXPECT_EQ(files.ReadAll("MORSE.DTA"), "new");
+  std::ifstream target(platform.Folder() / "kept/settings", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "new");
+  // A link to a link, given by its absolute path, and one in small letters.
+  fs::create_symlink(platform.Folder() / "MORSE.DTA", platform.Folder() / "group.dat");
+  files.WriteWhole("GROUP.DAT", "newer");
+  EXPECT_TRUE(fs::is_symlink(platform.Folder() / "group.dat"));
+  EXPECT_EQ(files.ReadAll("MORSE.DTA"), "newer");
+  // A link to a read-only file is refused like the file itself.
+  ::chmod((platform.Folder() / "kept/settings").c_str(), 0444);
+  EXPECT_EQ(ErrorOf([&] { files.WriteWhole("MORSE.DTA", "x"); }), err::kPathFileAccess);
+  EXPECT_EQ(files.ReadAll("MORSE.DTA"), "newer");
+}
+
 TEST_F(FileSystemTest, DirListingHasTheClassicColumnsAndOnlyEightDotThreeNames) {
   Put("ALPHA.MOR", "12345");
   Put("b.mor", "");

@@ -36,11 +36,10 @@ int LeadingNumber(const std::string& s) {
 
 void SetDefaults(ProgramState& st) {
   Settings& s = st.Settings;
-  s.WordsPerMinute = 30;
   s.ToneFrequency = 550;
   s.SchemeName = "COL";
-  s.CalibrationSeconds = 180;
-  RecomputeTiming(st);
+  s.SetWordsPerMinute(30);
+  s.SetCalibrationSeconds(180);
   s.VideoFlag = 0;
   s.VideoText = "OFF";
   ApplyColourScheme(st, s.SchemeName);
@@ -83,12 +82,12 @@ bool ReadSettings(ProgramState& st) {
         return {};
       }
     };
-    s.WordsPerMinute = number(5, 40, defaults.WordsPerMinute);
+    s.SetWordsPerMinute(number(5, 40, defaults.WordsPerMinute));
     s.ToneFrequency = number(300, 999, defaults.ToneFrequency);
     s.VideoFlag = number(0, 1, defaults.VideoFlag);
     const std::string scheme = Trimmed(rest());
     s.SchemeName = (scheme == "COL" || scheme == "BW") ? scheme : defaults.SchemeName;
-    s.CalibrationSeconds = number(100, 300, defaults.CalibrationSeconds);
+    s.SetCalibrationSeconds(number(100, 300, defaults.CalibrationSeconds));
     number(-1000000, 1000000, 0);  // the stored speed factor is always recomputed
     std::string video = rest();
     while (!video.empty() && video.back() == ' ' && video != "ON ") video.pop_back();
@@ -100,7 +99,6 @@ bool ReadSettings(ProgramState& st) {
   }
   st.Settings = s;
   ApplyColourScheme(st, st.Settings.SchemeName);
-  RecomputeTiming(st);
   return true;
 }
 
@@ -183,9 +181,7 @@ int DigitEntry(ProgramState& st, int row, char first, bool arrowsMove, int& move
 }  // namespace
 
 void RecomputeTiming(ProgramState& st) {
-  Settings& s = st.Settings;
-  s.SpeedFactor = 3095.0F / static_cast<float>(s.CalibrationSeconds);
-  s.ElementTicks = s.SpeedFactor / static_cast<float>(s.WordsPerMinute);
+  st.Settings.RecomputeTiming();
 }
 
 std::string SettingsFileText(const Settings& s) {
@@ -298,10 +294,7 @@ void SetupScreen(ProgramState& st, int& mode) {
         st.Normal();
         const std::string j = st.Pc().WaitKey();
         const int value = j == "\r" ? LeadingNumber(k) : LeadingNumber(k + j);
-        if (value >= 5 && value <= 40) {
-          s.WordsPerMinute = value;
-          RecomputeTiming(st);
-        }
+        if (value >= 5 && value <= 40) s.SetWordsPerMinute(value);
         break;
       }
       case 7: {
@@ -331,10 +324,7 @@ void SetupScreen(ProgramState& st, int& mode) {
         if (!digit) break;
         int move = 0;
         const int value = DigitEntry(st, 10, k[0], false, move);
-        if (value >= 100 && value <= 300) {
-          s.CalibrationSeconds = value;
-          RecomputeTiming(st);
-        }
+        if (value >= 100 && value <= 300) s.SetCalibrationSeconds(value);
         break;
       }
       case 12:

@@ -19,6 +19,28 @@ struct Settings {
   int CalibrationSeconds = 180;
   float SpeedFactor = 3095.0F / 180.0F;
   float ElementTicks = 3095.0F / 180.0F / 30.0F;
+
+  // The dit length follows from the speed and the calibration. Whatever sets
+  // either goes through these, so that no tone is ever timed for a speed the
+  // screen no longer shows.
+  void SetWordsPerMinute(int wordsPerMinute) {
+    WordsPerMinute = wordsPerMinute;
+    RecomputeTiming();
+  }
+  void SetCalibrationSeconds(int seconds) {
+    CalibrationSeconds = seconds;
+    RecomputeTiming();
+  }
+  void RecomputeTiming() {
+    SpeedFactor = 3095.0F / static_cast<float>(CalibrationSeconds);
+    ElementTicks = SpeedFactor / static_cast<float>(WordsPerMinute);
+  }
+  // True when the dit length is the one the speed and calibration give (Auto
+  // Speed changes it for one test only and puts it back).
+  bool TimingMatches() const {
+    const float factor = 3095.0F / static_cast<float>(CalibrationSeconds);
+    return SpeedFactor == factor && ElementTicks == factor / static_cast<float>(WordsPerMinute);
+  }
 };
 
 // The eleven colour slots; all 0 until the first scheme is applied.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -17,7 +19,8 @@ namespace {
 enum class Start { Go, Rebuild, Leave };
 
 Start StartCheck(ProgramState& st) {
-  ShowHelpFrom(st, "5", "6", 20);
+  int helpEnd = 20;
+  ShowHelpSection(st, "5", "6", helpEnd);
   ShowHint(st, "Chg");
   const std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "Y") {
@@ -27,7 +30,8 @@ Start StartCheck(ProgramState& st) {
     return Start::Rebuild;
   }
   if (k == "\x1b") return Start::Leave;
-  ClearRows(st, 20, 21);
+  // The whole help block goes, however many rows it took.
+  ClearRows(st, 20, std::clamp(helpEnd - 1, 21, 23));
   for (;;) {
     st.WriteAt(18, 6, "Candidate's Name: ");
     const std::string name = InputField(st, "", 0, 0, "m", 30);
@@ -143,7 +147,7 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
       }
     } else if (testFormat == 3) {
       ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
-      s.WordsPerMinute = 12;
+      s.SetWordsPerMinute(12);
       ShowHelpFrom(st, "2", "3", 6);
       int recompute = SetupRecompute;
       SetupScreen(st, recompute);

@@ -64,24 +64,27 @@ void ParseRecord(const std::string& text, TestRecord& r) {
   }
 }
 
-void SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record) {
+bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record) {
   for (;;) {
     if (!EndsWithMrr(fileName)) fileName = UpperCase(fileName) + ".MRR";
-    if (fileName == ".MRR") return;
+    if (fileName == ".MRR") return true;
     long long length = 0;
     bool exists = false;
-    Guarded(st, [&] {
+    // A name that cannot even be looked at (a folder of that name) cannot be
+    // written either: the error is reported once and the save fails.
+    const bool looked = Guarded(st, [&] {
       exists = st.Files().Exists(fileName);
       if (exists) length = st.Files().Length(fileName);
     });
     st.ErrorClass = 0;
+    if (!looked) return false;
     if (!exists || length <= 10) break;
     st.Colour(14, 11);
     st.WriteAt(12, 30, (fileName + " exists: new name please").substr(0, 51));
     std::string name = InputField(st, "", 14, 24, "m", 8);
     if (name == "\x1b") {
       fileName = name;
-      return;
+      return true;
     }
     // A name typed here is a file name like any other: it must pass the rules.
     CheckFileName(st, name);
@@ -97,7 +100,7 @@ void SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
   if (record.time.empty()) record.time = st.Pc().TimeText();
   if (record.elapsedSeconds == 0) record.elapsedSeconds = 1;
   const std::string line = RecordLine(record);
-  Guarded(st, [&] { st.Files().WriteWhole(fileName, line); });
+  return Guarded(st, [&] { st.Files().WriteWhole(fileName, line); });
 }
 
 bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& record) {

@@ -25,8 +25,9 @@ void ParseRecord(const std::string& text, TestRecord& record);
 
 // Writes the record under fileName (capitals, ".MRR"), asking for another
 // name while the file is taken; fileName ends as the name used, ".MRR" when
-// empty, or the Esc character when the user gave up.
-void SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record);
+// empty, or the Esc character when the user gave up. False when the write
+// failed (the error handler has reported why); nothing was saved then.
+bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record);
 // False when the file could not be read (the error handler has spoken).
 bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& record);
 // The second write after a test: speed, elapsed time and the text sent.

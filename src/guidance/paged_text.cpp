@@ -1,0 +1,28 @@
+#include "guidance/paged_text.h"
+
+#include "guidance/messages.h"
+#include "shell/frame.h"
+
+namespace keylark {
+
+bool MoreToCome(ProgramState& st) {
+  DrawMessage(st, "More");
+  return st.Pc().WaitKey() != std::string(1, key::kEsc);
+}
+
+bool PagedRows::Write(int column, std::string_view text) {
+  if (ended_) return false;
+  if (row_ > last_) {
+    if (!MoreToCome(st_)) {
+      ended_ = true;
+      return false;
+    }
+    ClearRows(st_, first_, last_);
+    if (newPage_) newPage_();
+    row_ = first_;
+  }
+  st_.WriteAt(row_++, column, text);
+  return true;
+}
+
+}  // namespace keylark
