@@ -38,6 +38,13 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       // feature sees a bad name.
       st.ErrorClass = 10;
       return ErrorOutcome::Continue;
+    case err::kDiskFull:
+      // A full disk is the one failure of a save that the user can mend while
+      // the program waits: going on (never ending the program) keeps what was
+      // typed, and the save asks for a name again.
+      ShowMessage(st, " Disk full, p" + MessageText("").substr(2));
+      st.ErrorClass = 10;
+      return ErrorOutcome::Continue;
     case err::kDeviceIoError: {
       DrawMessage(st, "M");
       // A medium that stays faulty must not trap the user: Esc gives up.

@@ -42,6 +42,16 @@ TEST(GeneralErrorHandler, DiskErrorIsRetriedUntilTheMediumIsFixedOrGivenUp) {
   EXPECT_NE(h.st.ErrorClass, 0);
 }
 
+TEST(GeneralErrorHandler, DiskFullIsReportedAndTheFeatureGoesOnWhateverKeyIsPressed) {
+  // Any key at all: "abort" here would end the program and lose what was typed.
+  Harness h;
+  h.pc.Type("q");
+  EXPECT_FALSE(Guarded(h.st, [] { throw PlatformError(61, "disk full"); }));
+  EXPECT_EQ(h.Text(25, 10, 46), " Disk full, press <ANY KEY> to continue . . . ");
+  EXPECT_EQ(h.st.ErrorClass, 10);
+  EXPECT_EQ(h.pc.KeysLeft(), 0U);
+}
+
 TEST(GeneralErrorHandler, IllegalFunctionCallEndsAfterItsMessage) {
   Harness h;
   h.pc.Type("k");
