@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
+# cups brings the scheduler and the text filters the printing test runs a
+# private server with; poppler-utils reads back what that server printed.
 packages=(build-essential cmake pkg-config libncurses-dev portaudio19-dev libsodium-dev
+          libcups2-dev cups cups-client cups-filters poppler-utils
           libgtest-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -112,7 +112,7 @@ void PrintFile(ProgramState& st) {
         out += "      File:- \x1bG" + name + "\x1bH\r\n\n\r\n";
         for (const auto& line : lines) out += "   " + line + "\r\n";
         out += "\x0c\r\n";
-        PrintReport(st, out);
+        PrintReport(st, out, name);
       } else {
         st.ErrorClass = 0;
         st.WriteAt(13, 15, (name + " not found.").substr(0, 55));

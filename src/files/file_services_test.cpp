@@ -48,6 +48,7 @@ TEST(FilePrint, NoSendsNothingAndYesPrintsTheFile) {
   h.pc.Type("{Enter}n");
   PrintFile(h.st);
   EXPECT_EQ(h.pc.TestPrinter().Output(), "");
+  EXPECT_EQ(h.pc.TestPrinter().Probes(), 0);  // not even the blank that checks the printer
   h.pc.Type("{Enter}y ");
   PrintFile(h.st);
   EXPECT_NE(h.pc.TestPrinter().Output().find("File:- \x1bG"

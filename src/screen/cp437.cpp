@@ -38,6 +38,33 @@ char32_t Cp437ToUnicode(uint8_t byte) {
   return kHigh[byte - 128];
 }
 
+void AppendUtf8(std::string& out, char32_t ch) {
+  const auto add = [&](uint32_t v) { out += static_cast<char>(v); };
+  const auto c = static_cast<uint32_t>(ch);
+  if (c < 0x80) {
+    add(c);
+  } else if (c < 0x800) {
+    add(0xC0 | (c >> 6));
+    add(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    add(0xE0 | (c >> 12));
+    add(0x80 | ((c >> 6) & 0x3F));
+    add(0x80 | (c & 0x3F));
+  } else {
+    add(0xF0 | (c >> 18));
+    add(0x80 | ((c >> 12) & 0x3F));
+    add(0x80 | ((c >> 6) & 0x3F));
+    add(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char b : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  return out;
+}
+
 std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch < 128) return static_cast<uint8_t>(ch);
   for (int i = 0; i < 128; ++i) {

@@ -60,6 +60,34 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
   return out;
 }
 
+void MemoryPrinter::Fail(int errorNumber) {
+  problem_ = "the test printer fails with error " + std::to_string(errorNumber);
+  throw PlatformError(errorNumber, problem_);
+}
+
+void MemoryPrinter::Probe() {
+  ++probes_;
+  problem_.clear();
+  if (failWith_ != 0) Fail(failWith_);
+}
+
+void MemoryPrinter::Print(const std::string& printout, const std::string& title) {
+  problem_.clear();
+  if (failWith_ != 0) Fail(failWith_);
+  if (failNextPrint_ != 0) {
+    const int e = failNextPrint_;
+    failNextPrint_ = 0;
+    Fail(e);
+  }
+  jobs_.push_back({printout, title});
+}
+
+std::string MemoryPrinter::Output() const {
+  std::string out;
+  for (const Job& job : jobs_) out += job.printout;
+  return out;
+}
+
 HeadlessPlatform::HeadlessPlatform() {
   std::string pattern = (fs::temp_directory_path() / "keylark-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)

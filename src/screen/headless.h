@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,36 @@ struct ScriptedKey {
   double delaySeconds = 0.0;  // > 0 for a wait marker
 };
 std::vector<ScriptedKey> ParseKeyScript(const std::string& script);
+
+// The printer of the tests: keeps every printout it is given, and fails on
+// request with the PC's error number.
+class MemoryPrinter : public Printer {
+ public:
+  struct Job {
+    std::string printout;
+    std::string title;
+  };
+  void Probe() override;
+  void Print(const std::string& printout, const std::string& title) override;
+  std::string Destination() const override { return "the test printer"; }
+  std::string Problem() const override { return problem_; }
+  // Every printout sent so far, one after the other.
+  std::string Output() const;
+  const std::vector<Job>& Jobs() const { return jobs_; }
+  int Probes() const { return probes_; }
+  // Probes and printouts fail with this number from now on (0: they work).
+  void FailWith(int errorNumber) { failWith_ = errorNumber; }
+  // Only the next printout fails, after its probe went well.
+  void FailNextPrint(int errorNumber) { failNextPrint_ = errorNumber; }
+
+ private:
+  [[noreturn]] void Fail(int errorNumber);
+  std::vector<Job> jobs_;
+  std::string problem_;
+  int probes_ = 0;
+  int failWith_ = 0;
+  int failNextPrint_ = 0;
+};
 
 struct ToneEvent {
   double frequency;
@@ -63,6 +94,11 @@ class HeadlessPlatform : public Platform {
   const std::vector<std::string>& MusicPlayed() const { return music_; }
   int Bells() const { return bells_; }
   MemoryPrinter& TestPrinter() { return *printer_; }
+  // Prints through another printer from now on (TestPrinter is then gone).
+  void UsePrinter(std::unique_ptr<Printer> printer) {
+    printer_ = nullptr;
+    SetPrinter(std::move(printer));
+  }
   const std::filesystem::path& Folder() const { return folder_; }
 
   // Screen inspection.

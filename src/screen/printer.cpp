@@ -22,17 +22,29 @@ std::string DevicePrinter::Destination() const {
   return "the file " + file_.filename().string();
 }
 
+void DevicePrinter::Probe() {
+  Write(" ");
+}
+
+void DevicePrinter::Print(const std::string& printout, const std::string& /*title*/) {
+  Write(printout);
+}
+
+void DevicePrinter::Fail(int number, const std::string& what) {
+  problem_ = Destination() + ": " + what;
+  throw PlatformError(number, problem_);
+}
+
 void DevicePrinter::Write(const std::string& bytes) {
+  problem_.clear();
   const bool device = UseDevice();
   const int flags =
       device ? (O_WRONLY | O_NONBLOCK | O_CLOEXEC) : (O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
   const int fd = ::open(device ? device_.c_str() : file_.c_str(), flags, 0644);
   if (fd < 0) {
     const int e = errno;
-    if (e == EBUSY || e == EAGAIN || e == ENXIO || e == EIO) {
-      throw PlatformError(err::kDeviceFault, "printer not ready");
-    }
-    throw PlatformError(err::kDeviceIoError, std::string("printer: ") + std::strerror(e));
+    if (e == EBUSY || e == EAGAIN || e == ENXIO || e == EIO) Fail(err::kDeviceFault, "not ready");
+    Fail(err::kDeviceIoError, std::strerror(e));
   }
   size_t done = 0;
   while (done < bytes.size()) {
@@ -41,20 +53,13 @@ void DevicePrinter::Write(const std::string& bytes) {
       const int e = errno;
       if (e == EINTR) continue;
       ::close(fd);
-      if (e == ENOSPC) throw PlatformError(err::kOutOfPaper, "printer out of paper");
-      if (e == EAGAIN || e == EIO || e == EBUSY) {
-        throw PlatformError(err::kDeviceFault, "printer not ready");
-      }
-      throw PlatformError(err::kDeviceIoError, std::string("printer: ") + std::strerror(e));
+      if (e == ENOSPC) Fail(err::kOutOfPaper, device ? "out of paper" : "the disk is full");
+      if (e == EAGAIN || e == EIO || e == EBUSY) Fail(err::kDeviceFault, "not ready");
+      Fail(err::kDeviceIoError, std::strerror(e));
     }
     done += static_cast<size_t>(n);
   }
   ::close(fd);
-}
-
-void MemoryPrinter::Write(const std::string& bytes) {
-  if (failWith_ != 0) throw PlatformError(failWith_, "printer failure");
-  output_ += bytes;
 }
 
 }  // namespace keylark

@@ -1,7 +1,8 @@
-// Line output to a printer: the first parallel port's device when the machine
-// has one, otherwise a print file in the working folder. Failures carry the
-// PC's numbers: 25 (device fault) or 27 (out of paper) for "not ready", 57 for
-// any other fault.
+// Output to a printer. A printout is built whole, as the bytes an Epson ESC/P
+// printer on the first parallel port would take (lines ended by CR LF, SO/DC4
+// for double width, ESC G/ESC H for double strike, FF to end the page), and
+// handed over in one piece. Failures carry the PC's numbers: 25 (device fault)
+// or 27 (out of paper) for "not ready", 57 for any other fault.
 #pragma once
 
 #include <filesystem>
@@ -12,37 +13,35 @@ namespace keylark {
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Sends bytes as they are (the caller adds CR LF and control codes).
-  virtual void Write(const std::string& bytes) = 0;
-  // Where the printout goes, in words for the user.
+  // Checks that a printout can go out now, and settles where it goes.
+  virtual void Probe() = 0;
+  // Sends one whole printout; the title names it where printouts are listed.
+  virtual void Print(const std::string& printout, const std::string& title) = 0;
+  // Where the printout goes (or went), in words for the user.
   virtual std::string Destination() const = 0;
+  // What went wrong with the last probe or printout, in words for the user.
+  virtual std::string Problem() const = 0;
 };
 
-// Writes to the parallel port device if present, otherwise appends to a file.
+// The parallel port device if present, otherwise a print file that grows by
+// each printout. Both take the printer's own bytes.
 class DevicePrinter : public Printer {
  public:
   DevicePrinter(std::filesystem::path device, std::filesystem::path fallbackFile);
-  void Write(const std::string& bytes) override;
+  // A printer on the port takes one blank without a line end as a sign of life.
+  void Probe() override;
+  void Print(const std::string& printout, const std::string& title) override;
   std::string Destination() const override;
+  std::string Problem() const override { return problem_; }
   static constexpr const char* kPrintFileName = "PRINTER.PRN";
 
  private:
   bool UseDevice() const;
+  void Write(const std::string& bytes);
+  [[noreturn]] void Fail(int number, const std::string& what);
   std::filesystem::path device_;
   std::filesystem::path file_;
-};
-
-// Collects what is printed; can be told to fail (tests).
-class MemoryPrinter : public Printer {
- public:
-  void Write(const std::string& bytes) override;
-  std::string Destination() const override { return "the test printer"; }
-  const std::string& Output() const { return output_; }
-  void FailWith(int errorNumber) { failWith_ = errorNumber; }
-
- private:
-  std::string output_;
-  int failWith_ = 0;
+  std::string problem_;
 };
 
 }  // namespace keylark

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "screen/cups_printer.h"
 #include "screen/music.h"
 #include "screen/platform_error.h"
 
@@ -15,7 +16,7 @@ namespace keylark {
 
 TerminalPlatform::TerminalPlatform() {
   SetFiles(std::make_unique<FileSystem>(std::filesystem::current_path()));
-  SetPrinter(std::make_unique<DevicePrinter>(
+  SetPrinter(std::make_unique<SystemPrinter>(
       "/dev/lp0", std::filesystem::current_path() / DevicePrinter::kPrintFileName));
   Randomize(SecondsSinceMidnight());
 }

@@ -1,5 +1,5 @@
 // The platform of a real run: the terminal, the sound card, the wall clock, the
-// current folder and the printer port.
+// current folder and the printer (a CUPS queue, the printer port or a file).
 #pragma once
 
 #include "screen/audio.h"

@@ -4,6 +4,35 @@
 #include "shell/errors.h"
 
 namespace keylark {
+namespace {
+
+constexpr int kTextColumn = 15;
+constexpr int kTextWidth = 55;  // to the window's right edge
+
+// A line of the print window, written over whatever the line held before.
+void WindowLine(ProgramState& st, int row, const std::string& text) {
+  std::string line = text.substr(0, kTextWidth);
+  line.resize(kTextWidth, ' ');
+  st.WriteAt(row, kTextColumn, line);
+}
+
+// The printer's account of what went wrong, as a sentence of the window.
+std::string Problem(ProgramState& st) {
+  std::string text = st.Pc().Print().Problem();
+  if (!text.empty()) text[0] = UpperChar(text[0]);
+  return text;
+}
+
+// Asks whether the printer trouble is mended, naming it below the question.
+bool Corrected(ProgramState& st) {
+  WindowLine(st, 13, "Printer error! Is it corrected?  <Y>_<N>?");
+  WindowLine(st, 14, Problem(st));
+  const bool yes = AskYesNo(st);
+  WindowLine(st, 14, "");
+  return yes;
+}
+
+}  // namespace
 
 bool AskYesNo(ProgramState& st) {
   for (;;) {
@@ -21,24 +50,28 @@ bool PrinterReady(ProgramState& st) {
   int otherFaults = 0;
   for (;;) {
     st.PrinterStatus = 0;
-    PrinterGuarded(st, [&] { st.Pc().Print().Write(" "); });
+    PrinterGuarded(st, [&] { st.Pc().Print().Probe(); });
     if (st.PrinterStatus == 0) return true;
     if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
       otherFaults = 0;
-      st.WriteAt(13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-      if (!AskYesNo(st)) return false;
+      if (!Corrected(st)) return false;
     }
   }
 }
 
-void PrintReport(ProgramState& st, const std::string& report) {
-  st.WriteAt(13, 15, "Printing . . .");
-  st.PrinterStatus = 0;
-  PrinterGuarded(st, [&] { st.Pc().Print().Write(report); });
-  st.WriteAt(
-      13, 29,
-      st.PrinterStatus == 0 ? "Done" + std::string(20, ' ') : "Failed" + std::string(18, ' '));
-  st.WriteAt(14, 15, ("Sent to " + st.Pc().Print().Destination()).substr(0, 55));
+void PrintReport(ProgramState& st, const std::string& report, const std::string& title) {
+  Printer& printer = st.Pc().Print();
+  for (;;) {
+    WindowLine(st, 13, "Printing . . .");
+    st.PrinterStatus = 0;
+    PrinterGuarded(st, [&] { printer.Print(report, title); });
+    // A printout goes out whole or not at all, so a printer that was not
+    // ready can be given the same printout again once it is mended.
+    if (st.PrinterStatus != 25 || !Corrected(st)) break;
+  }
+  const bool done = st.PrinterStatus == 0;
+  WindowLine(st, 13, done ? "Printing . . .Done" : "Printing . . .Failed");
+  WindowLine(st, 14, done ? "Sent to " + printer.Destination() : Problem(st));
   st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
   st.Pc().WaitKey();
 }

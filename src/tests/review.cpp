@@ -182,7 +182,9 @@ void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r
   ScreenAreaBuffer saved;
   SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
   DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print Results ");
-  if (PrinterReady(st)) PrintReport(st, Report(st, fileName, r, answer));
+  if (PrinterReady(st)) {
+    PrintReport(st, Report(st, fileName, r, answer), "Test by " + r.candidate);
+  }
   RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
 }
 
