@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "screen/leftovers.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
 
@@ -95,7 +96,7 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
   const fs::path target = PathFor(name);
   if (fs::is_directory(target)) throw PlatformError(err::kPathFileAccess, name + ": is a folder");
   fs::path temp = target;
-  temp += ".tmp~";
+  temp += kSaveTempSuffix;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) ThrowErrno(errno, name);
   size_t done = 0;
