@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 root=$(pwd)
 
 packages=(build-essential cmake pkg-config libncurses-dev portaudio19-dev libsodium-dev
-          libgtest-dev libbenchmark-dev)
+          libgtest-dev libbenchmark-dev libvterm-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
