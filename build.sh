@@ -10,7 +10,7 @@ root=$(pwd)
 # private server with; poppler-utils reads back what that server printed.
 packages=(build-essential cmake pkg-config libncurses-dev portaudio19-dev libsodium-dev
           libcups2-dev cups cups-client cups-filters poppler-utils
-          libgtest-dev libbenchmark-dev)
+          libgtest-dev libbenchmark-dev libvterm-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

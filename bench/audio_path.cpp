@@ -26,8 +26,10 @@ namespace {
 class VirtualCardPlatform : public HeadlessPlatform {
  public:
   explicit VirtualCardPlatform(AudioOutput& audio) : audio_(audio) {}
-  void PlayTone(double frequency, double ticks) override {
-    HeadlessPlatform::PlayTone(frequency, ticks);
+
+ protected:
+  void Sound(double frequency, double ticks) override {
+    HeadlessPlatform::Sound(frequency, ticks);
     audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
   }
 

@@ -106,7 +106,9 @@ char Cp437ToAscii(uint8_t byte) {
     case 175:
       return '>';
     case 20:
-      return 'P';
+      // The editor's line-break mark; a slash would read as one, but the slash
+      // is a Morse character and could be in the text.
+      return '\\';
     case 0:
     case 255:
       return ' ';

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "screen/leftovers.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
 
@@ -132,7 +133,7 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
     throw PlatformError(err::kPathFileAccess, name + ": write refused");
   }
   fs::path temp = target;
-  temp += ".tmp~";
+  temp += kSaveTempSuffix;
   // A temporary left by an earlier crash is not reused: it may carry other
   // rights, or be a link planted to redirect the write.
   ::unlink(temp.c_str());

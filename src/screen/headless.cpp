@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <map>
 
-#include "screen/platform_error.h"
-
 namespace keylark {
 namespace fs = std::filesystem;
 
@@ -109,7 +107,7 @@ void HeadlessPlatform::Type(const std::string& script) {
   for (auto& k : ParseKeyScript(script)) keys_.push_back(std::move(k));
 }
 
-std::string HeadlessPlatform::PollKey() {
+std::string HeadlessPlatform::ReadKey() {
   while (!keys_.empty() && keys_.front().delaySeconds > 0.0) {
     if (heldUntil_ < 0.0) heldUntil_ = clock_ + keys_.front().delaySeconds;
     if (clock_ < heldUntil_) return {};
@@ -119,11 +117,10 @@ std::string HeadlessPlatform::PollKey() {
   if (keys_.empty()) return {};
   std::string k = keys_.front().key;
   keys_.pop_front();
-  if (k == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
   return k;
 }
 
-void HeadlessPlatform::Idle() {
+void HeadlessPlatform::Wait() {
   if (keys_.empty()) {
     throw ScriptExhausted("the key script ran out while the program waits for a key; screen:\n" +
                           Dump());
@@ -135,8 +132,7 @@ void HeadlessPlatform::Idle() {
   }
 }
 
-void HeadlessPlatform::PlayTone(double frequency, double ticks) {
-  if (ticks < 0) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
+void HeadlessPlatform::Sound(double frequency, double ticks) {
   tones_.push_back({frequency, ticks, clock_});
   clock_ += ticks / kTicksPerSecond;
 }

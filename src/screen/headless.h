@@ -77,9 +77,6 @@ class HeadlessPlatform : public Platform {
   void Type(const std::string& script);
   size_t KeysLeft() const { return keys_.size(); }
 
-  std::string PollKey() override;
-  void Idle() override;
-  void PlayTone(double frequency, double ticks) override;
   void PlayMusic(const std::string& macro) override;
   void Bell() override { ++bells_; }
 
@@ -106,6 +103,12 @@ class HeadlessPlatform : public Platform {
   std::string Text(int row, int column, int length);
   bool ScreenContains(const std::string& text);
   std::string Dump();
+
+ protected:
+  std::string ReadKey() override;
+  // Fails instead of hanging when the script has run out; advances the clock.
+  void Wait() override;
+  void Sound(double frequency, double ticks) override;
 
  private:
   std::filesystem::path folder_;

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "screen/platform_error.h"
+
 namespace keylark {
 
 Platform::Platform() = default;
@@ -13,6 +15,25 @@ void Platform::Randomize(double seed) {
 
 double Platform::Random() {
   return std::generate_canonical<double, 53>(random_);
+}
+
+std::string Platform::PollKey() {
+  CheckEnd();
+  std::string k = ReadKey();
+  if (k == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
+  return k;
+}
+
+void Platform::Idle() {
+  CheckEnd();
+  Wait();
+}
+
+void Platform::PlayTone(double frequency, double ticks) {
+  CheckEnd();
+  if (ticks < 0) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
+  Sound(frequency, ticks);
+  CheckEnd();
 }
 
 std::string Platform::WaitKey() {

@@ -47,14 +47,16 @@ class Platform {
   FileSystem& Files() { return *files_; }
   Printer& Print() { return *printer_; }
 
-  // Keyboard: one key without waiting: "", one byte, or a zero byte and a scan code.
-  virtual std::string PollKey() = 0;
+  // Keyboard: one key without waiting: "", one byte, or a zero byte and a scan
+  // code. Ctrl-C ends the program here unless it is an ordinary key (below).
+  std::string PollKey();
   // Blocks until a key may be waiting or a short while has passed; shows the
   // screen first. Every polling loop calls this so that none spins a core.
-  virtual void Idle() = 0;
+  void Idle();
 
-  // Tone generator. Blocks for the duration; frequency 32767 is silence.
-  virtual void PlayTone(double frequency, double ticks) = 0;
+  // Tone generator. Blocks for the duration; frequency 32767 is silence. A
+  // negative duration is an illegal function call, as on the PC.
+  void PlayTone(double frequency, double ticks);
   // Music macro language string, played in the background.
   virtual void PlayMusic(const std::string& macro) = 0;
   virtual void Bell() = 0;
@@ -84,6 +86,15 @@ class Platform {
   std::string ReadLine(bool stayOnLine = true);
 
  protected:
+  // The primitives the rules above are built on.
+  virtual std::string ReadKey() = 0;  // a key as the device gives it, or ""
+  virtual void Wait() = 0;            // Idle without the checks
+  virtual void Sound(double frequency, double ticks) = 0;
+  // Throws EndProgram when the program must end at once whatever it is doing
+  // (a termination signal, the keyboard gone). Checked at every key poll, wait
+  // and tone.
+  virtual void CheckEnd() {}
+
   void SetFiles(std::unique_ptr<FileSystem> files) { files_ = std::move(files); }
   void SetPrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
 

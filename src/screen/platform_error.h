@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace keylark {
 
@@ -34,16 +35,20 @@ class PlatformError : public std::runtime_error {
   int number_;
 };
 
-// Thrown to end the program at once (error handler's "end", Ctrl-C, SIGTERM).
-// Caught only by the entry point, which restores the terminal.
+// Thrown to end the program at once (error handler's "end", Ctrl-C, a signal,
+// the keyboard gone). Caught only by the entry point, which restores the
+// terminal and then prints the reason, if there is one, on stderr.
 class EndProgram : public std::exception {
  public:
-  explicit EndProgram(int code = 0) : code_(code) {}
+  explicit EndProgram(int code = 0, std::string reason = {})
+      : code_(code), reason_(std::move(reason)) {}
   int Code() const { return code_; }
+  const std::string& Reason() const { return reason_; }
   const char* what() const noexcept override { return "end of program"; }
 
  private:
   int code_;
+  std::string reason_;
 };
 
 }  // namespace keylark

@@ -53,30 +53,26 @@ std::string TerminalPlatform::StartupNotice() const {
   return "No sound device found: sound is off.";
 }
 
-void TerminalPlatform::CheckStop() {
-  if (Terminal::StopRequested()) throw EndProgram(143);
+void TerminalPlatform::CheckEnd() {
+  if (const int signal = Terminal::StopSignal(); signal != 0) throw EndProgram(128 + signal);
+  if (terminal_.InputEnded()) {
+    throw EndProgram(1, "the keyboard input has ended (end of file, or the terminal was closed)");
+  }
 }
 
-std::string TerminalPlatform::PollKey() {
-  CheckStop();
-  std::string k = terminal_.ReadKey();
-  if (k == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
-  return k;
+std::string TerminalPlatform::ReadKey() {
+  return terminal_.ReadKey(!CtrlCIsKey());
 }
 
-void TerminalPlatform::Idle() {
-  CheckStop();
-  terminal_.Draw(Screen());
+void TerminalPlatform::Wait() {
+  terminal_.Draw(Screen(), !CtrlCIsKey());
   // Keys, signals and resizes all end the wait early; the timeout only bounds it.
   terminal_.WaitForInput(500);
 }
 
-void TerminalPlatform::PlayTone(double frequency, double ticks) {
-  CheckStop();
-  if (ticks < 0) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
-  terminal_.Draw(Screen());
-  audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return Terminal::StopRequested(); });
-  CheckStop();
+void TerminalPlatform::Sound(double frequency, double ticks) {
+  terminal_.Draw(Screen(), !CtrlCIsKey());
+  audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return Terminal::StopSignal() != 0; });
 }
 
 void TerminalPlatform::PlayMusic(const std::string& macro) {

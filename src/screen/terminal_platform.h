@@ -17,9 +17,6 @@ class TerminalPlatform : public Platform {
   // Puts the terminal back; lines printed afterwards stay in the terminal.
   void Stop();
 
-  std::string PollKey() override;
-  void Idle() override;
-  void PlayTone(double frequency, double ticks) override;
   void PlayMusic(const std::string& macro) override;
   void Bell() override;
   bool SoundAvailable() const override { return audio_.Available(); }
@@ -29,8 +26,13 @@ class TerminalPlatform : public Platform {
   std::string DateText() override;
   std::string TimeText() override;
 
+ protected:
+  std::string ReadKey() override;
+  void Wait() override;
+  void Sound(double frequency, double ticks) override;
+  void CheckEnd() override;
+
  private:
-  void CheckStop();
   Terminal terminal_;
   AudioOutput audio_;
   int savedStderr_ = -1;
