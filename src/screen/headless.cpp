@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include "screen/platform_error.h"
+
 namespace keylark {
 namespace fs = std::filesystem;
 
