@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "core/frame.h"
 #include "morse/sender.h"
 #include "screen/audio.h"
 #include "screen/headless.h"
 #include "settings/setup.h"
-#include "shell/frame.h"
 #include "shell/main_program.h"
 
 using namespace keylark;

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "core/frame.h"
 #include "morse/sender.h"
 #include "screen/headless.h"
 #include "screen/synth.h"
 #include "settings/setup.h"
-#include "shell/frame.h"
 #include "shell/main_program.h"
 
 using namespace keylark;

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "screen/cups_printer.h"
+#include "services/review.h"
 #include "shell/features.h"
 #include "tests/cups_server.h"
-#include "tests/review.h"
 #include "tests/support.h"
 
 namespace keylark {

@@ -1,11 +1,11 @@
+#include "core/frame.h"
 #include "examiner/examiner.h"
-#include "files/file_list.h"
 #include "screen/input_field.h"
 #include "screen/window.h"
+#include "services/file_choice.h"
+#include "services/review.h"
+#include "services/test_record.h"
 #include "shell/features.h"
-#include "shell/frame.h"
-#include "tests/review.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 

@@ -4,14 +4,14 @@
 
 #include <stdexcept>
 
+#include "core/frame.h"
 #include "guidance/hints.h"
-#include "practice/practice.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
 #include "screen/platform_error.h"
-#include "shell/errors.h"
+#include "services/errors.h"
+#include "services/random_text.h"
 #include "shell/features.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {

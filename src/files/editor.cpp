@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/frame.h"
 #include "examiner/examiner.h"
-#include "files/file_list.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/frame.h"
-#include "tests/test_record.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
+#include "services/test_record.h"
 
 namespace keylark {
 namespace {

@@ -1,15 +1,15 @@
+#include "core/frame.h"
 #include "files/editor.h"
-#include "files/file_list.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "screen/files.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
+#include "services/printing.h"
 #include "shell/features.h"
-#include "shell/frame.h"
-#include "shell/printing.h"
 
 namespace keylark {
 namespace {

@@ -1,7 +1,7 @@
 #include "examiner/examiner.h"
+#include "services/test_record.h"
 #include "shell/features.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 namespace {

@@ -1,10 +1,10 @@
 #include "guidance/help.h"
 
+#include "core/frame.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {

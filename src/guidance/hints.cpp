@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/frame.h"
+#include "core/frame.h"
 
 namespace keylark {
 namespace {

@@ -1,7 +1,7 @@
 #include "guidance/paged_text.h"
 
+#include "core/frame.h"
 #include "guidance/messages.h"
-#include "shell/frame.h"
 
 namespace keylark {
 

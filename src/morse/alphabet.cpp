@@ -3,8 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/frame.h"
 #include "screen/upper_case.h"
-#include "shell/frame.h"
 
 namespace keylark {
 

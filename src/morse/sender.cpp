@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/test_run.h"
 #include "screen/upper_case.h"
-#include "shell/format.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {

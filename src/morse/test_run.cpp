@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "files/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
@@ -9,11 +11,9 @@
 #include "morse/sender.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
-#include "tests/review.h"
-#include "tests/test_record.h"
+#include "services/errors.h"
+#include "services/review.h"
+#include "services/test_record.h"
 
 namespace keylark {
 

@@ -1,6 +1,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -8,10 +10,9 @@
 #include "morse/sender.h"
 #include "practice/practice.h"
 #include "screen/upper_case.h"
+#include "services/random_text.h"
 #include "settings/setup.h"
 #include "shell/features.h"
-#include "shell/format.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {
@@ -38,22 +39,6 @@ void DrawSelectionScreen(ProgramState& st) {
 }
 
 }  // namespace
-
-std::string MakeRandomText(ProgramState& st, const std::string& source) {
-  Platform& pc = st.Pc();
-  pc.Randomize(pc.SecondsSinceMidnight());
-  const auto n = static_cast<long>(source.size());
-  std::string out;
-  out.reserve(source.size());
-  for (long i = 0; i < n; ++i) {
-    long k = 0;
-    do {
-      k = static_cast<long>(static_cast<double>(n) * pc.Random()) + 1;
-    } while (k < 1 || k > n);
-    out.push_back(source[static_cast<size_t>(k - 1)]);
-  }
-  return out;
-}
 
 std::string MakePracticePool(const std::string& selection) {
   if (selection.empty()) return {};

@@ -4,6 +4,7 @@
 
 #include "guidance/hints.h"
 #include "morse/sender.h"
+#include "services/random_text.h"
 #include "shell/features.h"
 #include "tests/support.h"
 

@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -9,10 +10,9 @@
 #include "screen/files.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
+#include "services/errors.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
 #include "shell/features.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cctype>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
+#include "services/errors.h"
 
 namespace keylark {
 namespace {

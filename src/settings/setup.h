@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 

@@ -1,12 +1,12 @@
 #include "shell/main_program.h"
 
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "screen/menu.h"
+#include "services/errors.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
 #include "shell/features.h"
-#include "shell/frame.h"
 #include "shell/title_screen.h"
 
 namespace keylark {

@@ -1,4 +1,4 @@
-#include "files/file_list.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -6,10 +6,10 @@
 #include "morse/sender.h"
 #include "screen/files.h"
 #include "screen/upper_case.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
 #include "shell/features.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {

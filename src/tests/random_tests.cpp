@@ -1,16 +1,16 @@
 #include <algorithm>
 
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "practice/practice.h"
 #include "screen/input_field.h"
 #include "screen/upper_case.h"
+#include "services/random_text.h"
 #include "settings/setup.h"
 #include "shell/features.h"
-#include "shell/frame.h"
 #include "tests/tests.h"
 
 namespace keylark {

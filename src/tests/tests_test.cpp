@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "services/test_record.h"
 #include "shell/features.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "examiner/examiner.h"
 #include "guidance/help.h"
+#include "services/test_record.h"
 #include "settings/setup.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 namespace {

@@ -1,17 +1,17 @@
-#include "tests/review.h"
+#include "services/review.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/hints.h"
 #include "screen/screen_area.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
-#include "shell/printing.h"
+#include "services/errors.h"
+#include "services/printing.h"
 
 namespace keylark {
 namespace {

@@ -1,13 +1,13 @@
-#include "tests/test_record.h"
+#include "services/test_record.h"
 
 #include <cstdio>
 
-#include "files/file_list.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
-#include "shell/errors.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
 
 namespace keylark {
 namespace {

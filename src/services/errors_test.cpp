@@ -1,4 +1,4 @@
-#include "shell/errors.h"
+#include "services/errors.h"
 
 #include "tests/support.h"
 

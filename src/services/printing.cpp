@@ -1,7 +1,7 @@
-#include "shell/printing.h"
+#include "services/printing.h"
 
 #include "screen/upper_case.h"
-#include "shell/errors.h"
+#include "services/errors.h"
 
 namespace keylark {
 namespace {

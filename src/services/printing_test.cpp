@@ -1,4 +1,4 @@
-#include "shell/printing.h"
+#include "services/printing.h"
 
 #include "screen/window.h"
 #include "tests/support.h"
