@@ -219,7 +219,7 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   }
   if (savedTicks != 0) settings.ElementTicks = savedTicks;
   if (testMode) {
-    FinishTestRun(st, text, mode, startTime);
+    FinishTestRun(st, mode, startTime);
   } else if (mode == PausedCopy || mode == GroupSend) {
     ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
   }

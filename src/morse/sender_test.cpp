@@ -209,14 +209,14 @@ TEST(TestRun, SecuredSystemIgnoresEscapeAndTheCopyIsCollectedAndCleaned) {
   Harness h;
   h.st.SystemSecured = 1;
   h.pc.Type("n{Esc}{Enter}{Enter}{Wait 0.05}AB{Bksp}C {Enter}D{Wait 30}  {Enter}");
-  // The editor: finish, and as the system is secured give the password that
-  // secured it; do not save; leave the review.
-  h.pc.Type("{Esc}{Esc}{Enter}{Esc}{Esc}");
   int mode = TestCopy;
   SendMorseText(h.st, "PARIS PARIS", mode);
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(h.st.AnswerText, "AC\rD ");  // a single blank at the end stays
   EXPECT_GT(h.st.LastTestSeconds, 0);
+  // Editing, saving and the review are the test feature's: the engine returns
+  // with the copy taken.
+  EXPECT_EQ(h.pc.KeysLeft(), 0U);
 }
 
 }  // namespace

@@ -4,16 +4,12 @@
 
 #include "core/format.h"
 #include "core/frame.h"
-#include "files/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "services/errors.h"
-#include "services/review.h"
-#include "services/test_record.h"
 
 namespace keylark {
 
@@ -100,7 +96,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   return true;
 }
 
-void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double startTime) {
+void FinishTestRun(ProgramState& st, int& mode, double startTime) {
   double elapsed = st.Pc().SecondsSinceMidnight() - startTime;
   if (elapsed < 0) elapsed += 86400;  // the test ran over midnight
   TextScreen& s = st.Screen();
@@ -124,29 +120,6 @@ void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double 
   ClearRows(st, 5, 5);
   CleanTypedText(st.AnswerText);
   st.LastTestSeconds = elapsed;
-  s.SetScrollRegion(3, 25);
-  ShowHint(st, "Edit");
-  EditText(st, 6, 22, 10, 70, st.AnswerText, "");
-  TestRecord record;
-  record.candidate = st.CandidateName;
-  record.protector = st.ExaminerName;
-  record.wordsPerMinute = st.Settings.WordsPerMinute;
-  record.elapsedSeconds = static_cast<float>(elapsed);
-  record.testText = text;
-  record.answer = st.AnswerText;
-  CompleteTestRecord(st, text, elapsed, record);
-  if (record.date.empty()) record.date = st.Pc().DateText();
-  if (record.time.empty()) record.time = st.Pc().TimeText();
-  // The review reads the result file back only when one was written.
-  std::string fileName = st.SaveAnswer;
-  bool saved = false;
-  Guarded(st, [&] {
-    saved = !fileName.empty() && fileName != "\x1b" && fileName != ".MRR" &&
-            st.Files().Exists(fileName);
-  });
-  st.ErrorClass = 0;
-  if (!saved) fileName.clear();
-  ReviewTestResults(st, fileName, record);
   s.SetScrollRegion(3, 25);
   mode = 0;
 }

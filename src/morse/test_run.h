@@ -1,5 +1,7 @@
 // The test run around a timed test: the candidate's instructions, Auto Speed,
-// the start by ENTER twice, and the finishing after the last symbol.
+// the start by ENTER twice, and the finishing after the last symbol. What
+// becomes of the copy then (editing, the result file, the review) is the test
+// feature's business: it finds the mode set to 0 when the test has run.
 #pragma once
 
 #include <string>
@@ -15,8 +17,9 @@ namespace keylark {
 bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& savedTicks,
                     double& startTime);
 // Runs after the last symbol: the candidate finishes typing, the copy is
-// cleaned, and the mode is set to 0.
-void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double startTime);
+// cleaned into AnswerText, the time the test took goes to LastTestSeconds,
+// and the mode is set to 0.
+void FinishTestRun(ProgramState& st, int& mode, double startTime);
 // The Auto Speed estimate: units counted over the text.
 double AutoSpeedUnits(const std::string& text);
 

@@ -3,13 +3,13 @@
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
-#include "morse/sender.h"
 #include "screen/files.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
 #include "settings/setup.h"
 #include "shell/features.h"
+#include "tests/timed_run.h"
 
 namespace keylark {
 namespace {
@@ -80,7 +80,7 @@ void RunExamFromFile(ProgramState& st) {
     for (;;) {
       st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
       int mode = TestCopy;
-      SendMorseText(st, examText, mode);
+      RunTimedTest(st, examText, mode);
       st.Screen().SetScrollRegion(3, 25);
       st.Normal();
       ClearRows(st, 5, 23);

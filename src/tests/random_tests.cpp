@@ -5,13 +5,13 @@
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
-#include "morse/sender.h"
 #include "screen/input_field.h"
 #include "screen/upper_case.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
 #include "shell/features.h"
 #include "tests/tests.h"
+#include "tests/timed_run.h"
 
 namespace keylark {
 namespace {
@@ -163,7 +163,7 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
       continue;
     }
     ClearRows(st, 5, 23);
-    SendMorseText(st, testText, mode);
+    RunTimedTest(st, testText, mode);
     break;
   }
   st.Normal();
