@@ -6,7 +6,9 @@
 #include <array>
 #include <string>
 
+#include "screen/menu.h"
 #include "screen/platform.h"
+#include "screen/screen_context.h"
 
 namespace keylark {
 
@@ -58,15 +60,6 @@ struct ColourScheme {
   int MenuHotForeground = 0;
 };
 
-inline constexpr int kTitleCount = 7;
-inline constexpr int kItemsPerTitle = 10;
-
-struct MenuTables {
-  std::array<std::string, kTitleCount + 1> Titles;  // 1-based
-  std::array<int, kTitleCount + 1> ItemCounts{};
-  std::array<std::array<std::string, kItemsPerTitle + 1>, kTitleCount + 1> Labels;
-};
-
 // Modes of the sender (values as the features pass them).
 enum SendModeValue : int {
   TestCopy = 1,
@@ -89,6 +82,10 @@ class ProgramState {
   Platform& Pc() { return platform_; }
   TextScreen& Screen() { return platform_.Screen(); }
   FileSystem& Files() { return platform_.Files(); }
+  // The screen, the keyboard and the colours, as the screen toolkit takes them.
+  ScreenContext Ui() {
+    return {platform_, ColourScheme.NormalBackground, ColourScheme.HintBackground};
+  }
 
   // Built-in tables.
   ::keylark::MenuTables MenuTables;

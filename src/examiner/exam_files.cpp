@@ -42,7 +42,7 @@ void ExamFileService(ProgramState& st) {
     st.WriteAt(12, 21, ("File protected by: " + st.ExaminerName).substr(0, 51));
     if (st.SystemSecured == 0) {
       st.WriteAt(14, 21, "Enter your password: ");
-      std::string password = InputField(st, "PW", 0, 0, "m", 8);
+      std::string password = InputField(st.Ui(), "PW", 0, 0, "m", 8);
       st.Colour(14, 3);
       int mode = ExamFileLogin;
       ExaminerControl(st, mode, st.SystemSecured, password);

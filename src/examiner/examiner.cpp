@@ -109,7 +109,7 @@ void AppendExaminer(ProgramState& st, const std::string& name, const std::string
 }
 
 std::string ReadPassword(ProgramState& st) {
-  return InputField(st, "PW", 0, 0, "m", 8);
+  return InputField(st.Ui(), "PW", 0, 0, "m", 8);
 }
 
 void WaitAnyKey(ProgramState& st) {

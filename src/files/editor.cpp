@@ -273,7 +273,7 @@ class Editor {
         Dialogue(" Examiner ");
         for (;;) {
           st_.WriteAt(12, 15, "Your Password: ");
-          std::string password = InputField(st_, "PW", 0, 0, "m", 8);
+          std::string password = InputField(st_.Ui(), "PW", 0, 0, "m", 8);
           int mode = CheckOpenPassword;
           ExaminerControl(st_, mode, st_.SystemSecured, password);
           st_.Colour(14, 11);
@@ -344,7 +344,7 @@ class Editor {
     }
     st_.Write(target_ == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
                              : "Save test as:        .MRR? <ESC> = no save.        ");
-    st_.SaveAnswer = InputField(st_, "", 14, 24, "m", 8);
+    st_.SaveAnswer = InputField(st_.Ui(), "", 14, 24, "m", 8);
   }
 
   bool WriteText(const std::string& name) {

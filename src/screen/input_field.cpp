@@ -12,9 +12,9 @@ bool NumberClass(unsigned char c) {
 
 }  // namespace
 
-std::string InputField(ProgramState& st, std::string initialText, int row, int column,
+std::string InputField(const ScreenContext& ui, std::string initialText, int row, int column,
                        const std::string& filter, int maxLength) {
-  TextScreen& s = st.Screen();
+  TextScreen& s = ui.Screen();
   bool password = false;
   if (initialText == "PW") {
     password = true;
@@ -32,21 +32,21 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
   maxLength = std::min(maxLength, s.Width() - column + 1);
   auto masked = [&](const std::string& t) { return password ? std::string(t.size(), '*') : t; };
 
-  st.Colour(7, 0);
-  st.At(row, column);
+  ui.Colour(7, 0);
+  ui.At(row, column);
   s.ShowCursor(true);
-  st.Write(std::string(static_cast<size_t>(maxLength), ' '));
-  st.At(row, column);
+  ui.Write(std::string(static_cast<size_t>(maxLength), ' '));
+  ui.At(row, column);
   const auto room = static_cast<size_t>(s.Width()) - static_cast<size_t>(column) + 1;
-  st.Write(masked(text).substr(0, room));
-  st.At(row, column + std::min(static_cast<int>(text.size()), maxLength - 1));
+  ui.Write(masked(text).substr(0, room));
+  ui.At(row, column + std::min(static_cast<int>(text.size()), maxLength - 1));
   bool wasFull = false;
   for (;;) {
-    const std::string k = st.Pc().WaitKey();
+    const std::string k = ui.pc.WaitKey();
     if (key::IsExtended(k)) continue;
     const auto c = static_cast<unsigned char>(k[0]);
     if (c == key::kEsc) {
-      st.Colour(14, st.ColourScheme.NormalBackground);
+      ui.Colour(14, ui.normalBackground);
       s.ShowCursor(false);
       return std::string(1, key::kEsc);
     }
@@ -54,34 +54,34 @@ std::string InputField(ProgramState& st, std::string initialText, int row, int c
     if (c == key::kBackspace) {
       if (!text.empty()) text.pop_back();
       const int p = static_cast<int>(text.size());
-      st.At(row, column + p);
-      st.Write(" ");
-      st.At(row, column + p);
+      ui.At(row, column + p);
+      ui.Write(" ");
+      ui.At(row, column + p);
       continue;
     }
     if ((LetterClass(c) && filter == "n") || (NumberClass(c) && filter == "a")) continue;
     if (static_cast<int>(text.size()) < maxLength) text.push_back(static_cast<char>(c));
     const int p = static_cast<int>(text.size());
     if (p < maxLength) {
-      st.At(row, column + p - 1);
-      st.Write(password ? std::string("*") : std::string(1, static_cast<char>(c)));
+      ui.At(row, column + p - 1);
+      ui.Write(password ? std::string("*") : std::string(1, static_cast<char>(c)));
     } else {
       wasFull = true;
       s.ShowCursor(false);
-      st.At(row, column);
-      st.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength)) : text);
-      st.At(row, column + maxLength - 1);
+      ui.At(row, column);
+      ui.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength)) : text);
+      ui.At(row, column + maxLength - 1);
     }
     if (wasFull) s.ShowCursor(false);
   }
-  st.Normal();
+  ui.Normal();
   s.ShowCursor(false);
-  st.At(row, column);
+  ui.At(row, column);
   if (password) {
     std::string shown = std::string(text.size(), '*');
     if (shown.size() < 8) shown += std::string(8 - shown.size(), ' ');
-    st.Write(shown.substr(0, room));
-    if (row < TextScreen::kRows) st.At(row + 1, 1);
+    ui.Write(shown.substr(0, room));
+    if (row < TextScreen::kRows) ui.At(row + 1, 1);
   }
   return text;
 }

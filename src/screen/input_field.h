@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "core/program_state.h"
+#include "screen/screen_context.h"
 
 namespace keylark {
 
 // Returns the text on Enter, or the single Esc character on Esc. Row or column
 // 0 means the cursor's. Filter "n" refuses the letter class, "a" the number
 // class. initialText "PW" selects password mode.
-std::string InputField(ProgramState& st, std::string initialText, int row, int column,
+std::string InputField(const ScreenContext& ui, std::string initialText, int row, int column,
                        const std::string& filter, int maxLength);
 
 }  // namespace keylark

@@ -28,11 +28,11 @@ int TitleCount(const MenuTables& tables) {
   return n;
 }
 
-void DrawTitle(ProgramState& st, const MenuTables& tables, int title, char marker,
+void DrawTitle(const ScreenContext& ui, const MenuTables& tables, int title, char marker,
                const MenuColours& colours, int mode) {
   if (title < 1) return;
-  st.At(2, TitleColumn(tables, title));
-  PrintHotLabel(st, tables.Titles[title], colours, marker, mode);
+  ui.At(2, TitleColumn(tables, title));
+  PrintHotLabel(ui, tables.Titles[title], colours, marker, mode);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int TitleColumn(const MenuTables& tables, int title) {
   return 3 + offset;
 }
 
-void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours& colours,
+void PrintHotLabel(const ScreenContext& ui, const std::string& label, const MenuColours& colours,
                    char marker, int mode) {
   bool hotNext = false;
   for (char ch : label) {
@@ -52,23 +52,23 @@ void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours
       continue;
     }
     if (mode == 2) {
-      st.Colour(colours.selectionForeground, colours.selectionBackground);
+      ui.Colour(colours.selectionForeground, colours.selectionBackground);
     } else if (hotNext) {
-      st.Colour(colours.hotForeground, st.ColourScheme.HintBackground);
+      ui.Colour(colours.hotForeground, ui.hintBackground);
     } else {
-      st.Colour(colours.foreground, colours.background);
+      ui.Colour(colours.foreground, colours.background);
     }
     hotNext = false;
-    st.Write(std::string(1, ch));
+    ui.Write(std::string(1, ch));
   }
   if (mode == 2) {
-    st.Colour(colours.selectionForeground, colours.selectionBackground);
+    ui.Colour(colours.selectionForeground, colours.selectionBackground);
   } else {
-    st.Colour(colours.foreground, colours.background);
+    ui.Colour(colours.foreground, colours.background);
   }
 }
 
-int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemCount,
+int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,
                 int labelColumn, int rowBase, char marker, const MenuColours& colours) {
   int longest = 0;
   for (int i = 1; i <= itemCount; ++i) {
@@ -78,19 +78,19 @@ int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemC
   const std::string blanks(static_cast<size_t>(std::max(m + 2, 0)), ' ');
   auto drawItem = [&](int i, int mode) {
     if (mode == 2) {
-      st.Colour(colours.selectionForeground, colours.selectionBackground);
+      ui.Colour(colours.selectionForeground, colours.selectionBackground);
     } else {
-      st.Colour(colours.foreground, colours.background);
+      ui.Colour(colours.foreground, colours.background);
     }
-    st.WriteAt(rowBase + i, labelColumn - 1, blanks);
-    st.At(rowBase + i, labelColumn);
-    PrintHotLabel(st, tables.Labels[title][i], colours, marker, mode);
+    ui.WriteAt(rowBase + i, labelColumn - 1, blanks);
+    ui.At(rowBase + i, labelColumn);
+    PrintHotLabel(ui, tables.Labels[title][i], colours, marker, mode);
   };
   for (int i = 1; i <= itemCount; ++i) drawItem(i, 1);
   int current = 1;
   drawItem(current, 2);
   for (;;) {
-    const std::string k = st.Pc().WaitKey();
+    const std::string k = ui.pc.WaitKey();
     int next = current;
     if (key::IsExtended(k)) {
       const auto scan = static_cast<unsigned char>(k[1]);
@@ -107,7 +107,7 @@ int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemC
       } else if (scan == key::kRight) {
         return kNextTitle;
       } else {
-        st.Pc().PlayMusic(kRefusalTune);
+        ui.pc.PlayMusic(kRefusalTune);
         continue;
       }
     } else if (k[0] == key::kEnter) {
@@ -123,7 +123,7 @@ int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemC
         }
       }
       if (chosen == 0) {
-        st.Pc().PlayMusic(kRefusalTune);
+        ui.pc.PlayMusic(kRefusalTune);
         continue;
       }
       drawItem(current, 1);
@@ -138,18 +138,18 @@ int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemC
   }
 }
 
-void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int shadow,
+void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, int shadow,
                 const MenuColours& colours, int& title, int& item) {
   const int titles = TitleCount(tables);
-  TextScreen& screen = st.Screen();
-  st.Colour(colours.foreground, colours.background);
+  TextScreen& screen = ui.Screen();
+  ui.Colour(colours.foreground, colours.background);
   screen.ShowCursor(false);
-  st.WriteAt(2, 1, std::string(80, ' '));
-  for (int t = 1; t <= titles; ++t) DrawTitle(st, tables, t, marker, colours, 1);
+  ui.WriteAt(2, 1, std::string(80, ' '));
+  for (int t = 1; t <= titles; ++t) DrawTitle(ui, tables, t, marker, colours, 1);
   int current = (title >= 1 && title <= titles) ? title : 1;
-  DrawTitle(st, tables, current, marker, colours, 2);
+  DrawTitle(ui, tables, current, marker, colours, 2);
   for (;;) {
-    const std::string k = st.Pc().WaitKey();
+    const std::string k = ui.pc.WaitKey();
     const int previous = current;
     bool open = false;
     if (key::IsExtended(k)) {
@@ -174,8 +174,8 @@ void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int sha
         }
       }
     }
-    DrawTitle(st, tables, previous, marker, colours, 1);
-    DrawTitle(st, tables, current, marker, colours, 2);
+    DrawTitle(ui, tables, previous, marker, colours, 1);
+    DrawTitle(ui, tables, current, marker, colours, 2);
     if (!open) continue;
 
     for (;;) {
@@ -198,7 +198,7 @@ void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int sha
       SaveScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
       DrawWindow(screen, top, left, bottom, right, colours.foreground, colours.background, 0, 0,
                  shadow, 0, "");
-      const int result = RunPullDown(st, tables, current, count, left + 2, 3, marker, colours);
+      const int result = RunPullDown(ui, tables, current, count, left + 2, 3, marker, colours);
       if (result >= 1 && result <= count) {
         RestoreScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
         title = current;
@@ -208,8 +208,8 @@ void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int sha
       const int before = current;
       if (result == kPreviousTitle) current = current == 1 ? titles : current - 1;
       if (result == kNextTitle) current = current == titles ? 1 : current + 1;
-      DrawTitle(st, tables, before, marker, colours, 1);
-      DrawTitle(st, tables, current, marker, colours, 2);
+      DrawTitle(ui, tables, before, marker, colours, 1);
+      DrawTitle(ui, tables, current, marker, colours, 2);
       RestoreScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
       if (result == 27) {
         title = 0;

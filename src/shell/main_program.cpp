@@ -185,7 +185,7 @@ void MainProgram(ProgramState& st) {
                               st.ColourScheme.MenuSelectionForeground,
                               st.ColourScheme.MenuSelectionBackground,
                               st.ColourScheme.MenuHotForeground};
-    RunMenuBar(st, st.MenuTables, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
+    RunMenuBar(st.Ui(), st.MenuTables, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
     st.SendText.clear();
     Dispatch(st);
   }
