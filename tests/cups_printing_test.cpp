@@ -8,9 +8,9 @@
 #include <memory>
 #include <sstream>
 
+#include "files/file_services.h"
 #include "screen/cups_printer.h"
 #include "services/review.h"
-#include "shell/features.h"
 #include "tests/cups_server.h"
 #include "tests/support.h"
 

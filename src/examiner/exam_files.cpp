@@ -1,3 +1,5 @@
+#include "examiner/exam_files.h"
+
 #include "core/frame.h"
 #include "examiner/examiner.h"
 #include "screen/input_field.h"
@@ -5,7 +7,6 @@
 #include "services/file_choice.h"
 #include "services/review.h"
 #include "services/test_record.h"
-#include "shell/features.h"
 
 namespace keylark {
 

@@ -11,7 +11,6 @@
 #include "screen/platform_error.h"
 #include "services/errors.h"
 #include "services/random_text.h"
-#include "shell/features.h"
 
 namespace keylark {
 namespace {

@@ -1,3 +1,5 @@
+#include "files/file_services.h"
+
 #include "core/frame.h"
 #include "files/editor.h"
 #include "guidance/hints.h"
@@ -9,7 +11,6 @@
 #include "services/errors.h"
 #include "services/file_choice.h"
 #include "services/printing.h"
-#include "shell/features.h"
 
 namespace keylark {
 namespace {

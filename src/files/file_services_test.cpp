@@ -1,6 +1,8 @@
+#include "files/file_services.h"
+
+#include "examiner/exam_files.h"
 #include "examiner/examiner.h"
 #include "services/test_record.h"
-#include "shell/features.h"
 #include "tests/support.h"
 
 namespace keylark {

@@ -7,12 +7,12 @@
 #include "guidance/paged_text.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
+#include "practice/practice.h"
 #include "screen/files.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
 #include "settings/setup.h"
-#include "shell/features.h"
 
 namespace keylark {
 namespace {

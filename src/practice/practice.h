@@ -7,6 +7,14 @@
 
 namespace keylark {
 
+// Random practice groups from the sets the learner chooses.
+void RunPracticeGroups(ProgramState& st);
+// Letters or groups the learner types, played back.
+void RunTypeAndListen(ProgramState& st);
+// Plain language from a practice file: copied symbol by symbol, or listened to
+// while FilePracticeMode is 24.
+void RunFilePractice(ProgramState& st);
+
 inline constexpr int kPracticePoolSize = 2000;
 inline constexpr const char* kGroupFileName = "GROUP.DAT";
 

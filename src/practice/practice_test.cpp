@@ -4,8 +4,8 @@
 
 #include "guidance/hints.h"
 #include "morse/sender.h"
+#include "practice/practice.h"
 #include "services/random_text.h"
-#include "shell/features.h"
 #include "tests/support.h"
 
 namespace keylark {

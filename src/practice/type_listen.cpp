@@ -12,7 +12,6 @@
 #include "screen/upper_case.h"
 #include "services/errors.h"
 #include "settings/setup.h"
-#include "shell/features.h"
 
 namespace keylark {
 namespace {

@@ -8,7 +8,7 @@
 #include "services/errors.h"
 #include "services/file_choice.h"
 #include "settings/setup.h"
-#include "shell/features.h"
+#include "tests/tests.h"
 #include "tests/timed_run.h"
 
 namespace keylark {

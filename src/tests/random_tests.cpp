@@ -9,7 +9,6 @@
 #include "screen/upper_case.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
-#include "shell/features.h"
 #include "tests/tests.h"
 #include "tests/timed_run.h"
 

@@ -1,4 +1,4 @@
-// Timed tests and exams.
+// Timed tests of random groups and exams from practice files.
 #pragma once
 
 #include <string>
@@ -6,6 +6,12 @@
 #include "core/program_state.h"
 
 namespace keylark {
+
+// The Tests menu's random group tests: testFormat 1 the standard test, 2 the
+// long blocks, 3 the Canadian amateur format.
+void RunRandomGroupTest(ProgramState& st, int& testFormat);
+// A practice file as the text of a timed test.
+void RunExamFromFile(ProgramState& st);
 
 // Groups of five symbols each followed by a blank, drawn from letters ("O"),
 // letters and digits ("A") or 47 symbols with punctuation and prosigns ("I").

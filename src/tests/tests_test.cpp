@@ -3,8 +3,8 @@
 #include <set>
 
 #include "services/test_record.h"
-#include "shell/features.h"
 #include "tests/support.h"
+#include "tests/tests.h"
 
 namespace keylark {
 namespace {
