@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   st.Settings.ToneFrequency = 600;
   RecomputeTiming(st);
   PlaySetupDemo(st);
-  int mode = GroupSend;
+  SendMode mode = SendMode::GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);
   pc.PlayTone(kSilentFrequency, 5);  // let the last edge reach the card
   audio.Close();

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   st.Settings.WordsPerMinute = wpm;
   st.Settings.ToneFrequency = static_cast<int>(freq);
   RecomputeTiming(st);
-  int mode = GroupSend;
+  SendMode mode = SendMode::GroupSend;
   SendMorseText(st, text, mode);
 
   std::vector<ToneSegment> segments{{32767, 0.1}};

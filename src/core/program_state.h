@@ -60,14 +60,43 @@ struct ColourScheme {
   int MenuHotForeground = 0;
 };
 
-// Modes of the sender (values as the features pass them).
-enum SendModeValue : int {
+// The codes below keep the system's own numbers: they are what the features
+// compare and pass, and what an examiner reading the system's notes knows.
+
+// How SendMorseText sends and what the copier does. A test mode is set to
+// Finished once the test has run to its end.
+enum class SendMode : int {
+  Finished = 0,
   TestCopy = 1,
   PausedCopy = 2,
   SoundOnly = 3,
   LongTestCopy = 4,
   GroupSend = 6,
   ContinuousShow = 18,
+};
+
+// The class of the last expected file failure. The error handler records it,
+// the feature tests it right after the failing step and sets it back to None.
+enum class ErrorClass : int {
+  None = 0,
+  FileNotFound = 7,
+  FileExists = 8,
+  BadFileNameOrNumber = 10,
+  NameRejected = 11,  // set by the file-name rules, never by the handler
+  BadFileName = 18,
+};
+
+// What the last printing step left; the printing code sets Ready first.
+enum class PrinterStatus : int {
+  Ready = 0,
+  NotReady = 25,  // off, out of paper, or no channel: the user can mend it
+  Failed = 999,
+};
+
+// How the file feature runs: practice from a file, or listening to one.
+enum class FilePracticeMode : int {
+  Practice = 0,
+  Listen = 24,
 };
 
 class ProgramState {
@@ -104,13 +133,13 @@ class ProgramState {
   std::string CurrentFileName;
   std::string SaveAnswer;
 
-  int FilePracticeMode = 0;
+  ::keylark::FilePracticeMode FilePracticeMode = ::keylark::FilePracticeMode::Practice;
 
   // Error handling.
-  int ErrorClass = 0;
+  ::keylark::ErrorClass ErrorClass = ::keylark::ErrorClass::None;
   int LastError = 0;
   int PrinterErrorNumber = 0;
-  int PrinterStatus = 0;
+  ::keylark::PrinterStatus PrinterStatus = ::keylark::PrinterStatus::Ready;
 
   ::keylark::Settings Settings;
   ::keylark::ColourScheme ColourScheme;
@@ -131,7 +160,7 @@ class ProgramState {
   // Set when the program is to end through the exit screen.
   bool QuitRequested = false;
 
-  // Colour shorthands used everywhere.
+  // Writing on the screen in the frame's colours.
   void Normal() { Screen().Color(7, ColourScheme.NormalBackground); }
   void Colour(int foreground, int background) { Screen().Color(foreground, background); }
   void At(int row, int column) { Screen().Locate(row, column); }

@@ -21,15 +21,15 @@ void ExamFileService(ProgramState& st) {
       st.CurrentFileName.clear();
       break;
     }
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     TestRecord record;
     if (!LoadTestRecord(st, st.CurrentFileName, record)) {
       // A file that cannot be read is reported by the error handler; the
       // examiner is not asked for a password for it.
-      st.ErrorClass = 0;
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     st.CandidateName = record.candidate;
@@ -45,7 +45,7 @@ void ExamFileService(ProgramState& st) {
       st.WriteAt(14, 21, "Enter your password: ");
       std::string password = InputField(st.Ui(), "PW", 0, 0, "m", 8);
       st.Colour(14, 3);
-      int mode = ExamFileLogin;
+      ExaminerMode mode = ExaminerMode::ExamFileLogin;
       ExaminerControl(st, mode, st.SystemSecured, password);
     }
     if (st.SystemSecured != 0) {

@@ -72,14 +72,14 @@ struct Lookup {
   std::string record;
 };
 
-Lookup LookUp(ProgramState& st, int mode) {
+Lookup LookUp(ProgramState& st, ExaminerMode mode) {
   Lookup result;
   std::string data;
   Guarded(st, [&] {
     if (!st.Files().Exists(kExaminerFileName)) st.Files().WriteWhole(kExaminerFileName, "");
     data = st.Files().ReadAll(kExaminerFileName);
   });
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   const size_t records = data.size() / kExaminerRecordBytes;
   for (size_t i = 0; i < records; ++i) {
     const std::string record = data.substr(i * kExaminerRecordBytes, kExaminerRecordBytes);
@@ -90,7 +90,8 @@ Lookup LookUp(ProgramState& st, int mode) {
       break;
     }
   }
-  if (!result.found && (mode == SecureSystem || mode == ExamFileLogin)) {
+  if (!result.found &&
+      (mode == ExaminerMode::SecureSystem || mode == ExaminerMode::ExamFileLogin)) {
     st.WriteAt(16, 10, "Name not recognized: <ANY_KEY> to exit");
     st.Pc().WaitKey();
   }
@@ -115,17 +116,17 @@ void WaitAnyKey(ProgramState& st) {
   st.Pc().WaitKey();
 }
 
-void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password) {
+void MenuScreens(ProgramState& st, ExaminerMode mode, int& secured, std::string& password) {
   static const char* kTitles[4] = {"", "+++++ Set Password +++++", "+++++ Secure the System +++++",
                                    "+++++ Open the System +++++"};
   ClearRows(st, 3, 23);
-  ShowTitleLine(st, kTitles[mode], 1, 4);
-  if (mode == OpenSystem && secured == 0) {
+  ShowTitleLine(st, kTitles[static_cast<int>(mode)], 1, 4);
+  if (mode == ExaminerMode::OpenSystem && secured == 0) {
     st.WriteAt(6, 10, "System NOT secured: <ANY_KEY> to exit.");
     WaitAnyKey(st);
     return;
   }
-  if (mode == SecureSystem && secured != 0) {
+  if (mode == ExaminerMode::SecureSystem && secured != 0) {
     st.WriteAt(6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
     WaitAnyKey(st);
     return;
@@ -142,8 +143,8 @@ void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password
   if (st.ExaminerName.empty()) return;
   for (;;) {
     const Lookup found = LookUp(st, mode);
-    if (!found.found && mode == SecureSystem) return;
-    if (found.found && mode == SetPassword) {
+    if (!found.found && mode == ExaminerMode::SecureSystem) return;
+    if (found.found && mode == ExaminerMode::SetPassword) {
       st.Write(" Check your Password? <Y>es_<N>o?");
       const std::string k = st.Pc().WaitKey();
       if (k != "Y" && k != "y") return;
@@ -164,7 +165,7 @@ void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password
       continue;
     }
     st.Normal();
-    if (found.found && (mode == SetPassword || mode == SecureSystem)) {
+    if (found.found && (mode == ExaminerMode::SetPassword || mode == ExaminerMode::SecureSystem)) {
       ClearRows(st, 12, 23);
       st.WriteAt(12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
       st.WriteAt(13, 5,
@@ -178,7 +179,7 @@ void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password
       st.SecurePassword = password;
       return;
     }
-    if (found.found && mode == OpenSystem) {
+    if (found.found && mode == ExaminerMode::OpenSystem) {
       if (password != st.SecurePassword) {
         ClearRows(st, 3, 23);
         st.WriteAt(6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
@@ -260,17 +261,17 @@ bool RecordPasswordMatches(const std::string& record, const std::string& passwor
   return sodium_memcmp(hash, bytes + kSaltBytes, kHashBytes) == 0;
 }
 
-void ExaminerControl(ProgramState& st, int& mode, int& secured, std::string& password) {
+void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::string& password) {
   switch (mode) {
-    case SetPassword:
-    case SecureSystem:
-    case OpenSystem:
+    case ExaminerMode::SetPassword:
+    case ExaminerMode::SecureSystem:
+    case ExaminerMode::OpenSystem:
       MenuScreens(st, mode, secured, password);
       break;
-    case CheckOpenPassword:
+    case ExaminerMode::CheckOpenPassword:
       if (password == st.SecurePassword) secured = 0;
       break;
-    case ExamFileLogin: {
+    case ExaminerMode::ExamFileLogin: {
       const Lookup found = LookUp(st, mode);
       if (found.found && !password.empty() && RecordPasswordMatches(found.record, password)) {
         secured = -1;

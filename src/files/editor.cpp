@@ -274,7 +274,7 @@ class Editor {
         for (;;) {
           st_.WriteAt(12, 15, "Your Password: ");
           std::string password = InputField(st_.Ui(), "PW", 0, 0, "m", 8);
-          int mode = CheckOpenPassword;
+          ExaminerMode mode = ExaminerMode::CheckOpenPassword;
           ExaminerControl(st_, mode, st_.SystemSecured, password);
           st_.Colour(14, 11);
           st_.At(14, 15);
@@ -310,8 +310,8 @@ class Editor {
       return Written(WriteText(target_));
     }
     CheckFileName(st_, st_.SaveAnswer);
-    if (st_.ErrorClass == 11) {
-      st_.ErrorClass = 0;
+    if (st_.ErrorClass == ErrorClass::NameRejected) {
+      st_.ErrorClass = ErrorClass::None;
       return Saved::AskAgain;
     }
     if (target_ == "x") return Written(WriteText(st_.SaveAnswer + ".MOR"));
@@ -329,7 +329,7 @@ class Editor {
     if (written) return Saved::Yes;
     // The error has been shown; a question about the name that stood above
     // the prompt goes with it.
-    st_.ErrorClass = 0;
+    st_.ErrorClass = ErrorClass::None;
     Say(12, 11, thanks_);
     return Saved::AskAgain;
   }

@@ -57,14 +57,14 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     ClearRows(st, 7, 23);
     const std::string& name = st.CurrentFileName;
     if (name == "\x1b" || name.empty() || name == ".MOR") return;
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     st.WriteAt(22, 11, name);
     std::vector<std::string> lines;
     if (!Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
-      st.ErrorClass = 0;
+      st.ErrorClass = ErrorClass::None;
       ShowMessage(st, "N");
       return;
     }
@@ -100,8 +100,8 @@ void PrintFile(ProgramState& st) {
   ChooseFile(st, FileListMode::ChoosePractice);
   const std::string name = st.CurrentFileName;
   // A rejected name is not opened; nothing is printed for it.
-  if (name == "\x1b" || st.ErrorClass == 11) {
-    st.ErrorClass = 0;
+  if (name == "\x1b" || st.ErrorClass == ErrorClass::NameRejected) {
+    st.ErrorClass = ErrorClass::None;
     st.CurrentFileName.clear();
   } else {
     DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
@@ -115,7 +115,7 @@ void PrintFile(ProgramState& st) {
         out += "\x0c\r\n";
         PrintReport(st, out, name);
       } else {
-        st.ErrorClass = 0;
+        st.ErrorClass = ErrorClass::None;
         st.WriteAt(13, 15, (name + " not found.").substr(0, 55));
         st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
         st.Pc().WaitKey();
@@ -136,8 +136,8 @@ void DeleteFile(ProgramState& st) {
       st.CurrentFileName.clear();
       return;
     }
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     const std::string name = st.CurrentFileName;
@@ -146,8 +146,8 @@ void DeleteFile(ProgramState& st) {
     const std::string k = st.Pc().WaitKey();
     if (k == "Y" || k == "y") {
       Guarded(st, [&] { st.Files().Delete(name); });
-      const bool missing = st.ErrorClass == 7;
-      st.ErrorClass = 0;
+      const bool missing = st.ErrorClass == ErrorClass::FileNotFound;
+      st.ErrorClass = ErrorClass::None;
       ClearRows(st, 22, 22);
       st.WriteAt(22, 11, name + (missing ? " not found." : " deleted."));
     } else {

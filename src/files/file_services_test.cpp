@@ -71,7 +71,7 @@ class ExamFilesTest : public ::testing::Test {
   Harness h;
   void SetUp() override {
     h.pc.Type("Ann{Enter}pw{Enter}pw{Enter}");
-    int mode = SetPassword;
+    ExaminerMode mode = ExaminerMode::SetPassword;
     std::string password;
     ExaminerControl(h.st, mode, h.st.SystemSecured, password);
     TestRecord r;

@@ -90,13 +90,13 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
   return Answer::Again;
 }
 
-void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
+void SendSymbol(ProgramState& st, SendState& s, char ch, SendMode mode) {
   Platform& pc = st.Pc();
   const double f = st.Settings.ToneFrequency;
   int barColumn = 10;
   if (ch == ' ') {
     pc.PlayTone(kSilentFrequency, 4 * s.dit);
-    if (mode == PausedCopy || mode == SoundOnly) BlankSpaceCue(st);
+    if (mode == SendMode::PausedCopy || mode == SendMode::SoundOnly) BlankSpaceCue(st);
   } else {
     // A character without a table row is sent as a symbol gap alone.
     for (char element : PatternOf(ch)) {
@@ -107,7 +107,7 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
         st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
         st.Normal();
         barColumn += dit ? 6 : 12;
-      } else if (mode == TestCopy || mode == LongTestCopy) {
+      } else if (mode == SendMode::TestCopy || mode == SendMode::LongTestCopy) {
         // Only a test's copy is taken while the code sounds. In the other
         // modes a key stays in the queue for the step that reads it (the
         // answer, or the check for Esc), as it does with the code drawn.
@@ -156,7 +156,7 @@ void ShowScoreSummary(ProgramState& st, float& correct, int& wrong, int& repeats
   st.WriteLine(line);
 }
 
-void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
+void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
   Settings& settings = st.Settings;
   if (settings.VideoText.rfind("ON", 0) == 0) settings.VideoFlag = 1;
   SendState s;
@@ -164,13 +164,13 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   s.dah = 3 * s.dit;
   st.Screen().ShowCursor(false);
   switch (mode) {
-    case TestCopy:
-    case PausedCopy:
-    case GroupSend:
+    case SendMode::TestCopy:
+    case SendMode::PausedCopy:
+    case SendMode::GroupSend:
       ShowHint(st, "QK");
       break;
-    case ContinuousShow:
-      ShowHint(st, st.FilePracticeMode == 24 ? "Abort" : "QK");
+    case SendMode::ContinuousShow:
+      ShowHint(st, st.FilePracticeMode == FilePracticeMode::Listen ? "Abort" : "QK");
       break;
     default:
       break;
@@ -180,7 +180,7 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   st.RepeatCount = 0;
   float savedTicks = 0;
   double startTime = 0;
-  const bool testMode = mode == TestCopy || mode == LongTestCopy;
+  const bool testMode = mode == SendMode::TestCopy || mode == SendMode::LongTestCopy;
   if (testMode) {
     const bool go = PrepareTestRun(st, text, mode, savedTicks, startTime);
     if (!go) {
@@ -196,13 +196,13 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
     if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
     for (;;) {
       SendSymbol(st, s, ch, mode);
-      if (mode != PausedCopy && mode != ContinuousShow) break;
+      if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) break;
       if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == "\x1b") {
         st.Pc().FlushKeys();
         if (savedTicks != 0) settings.ElementTicks = savedTicks;
         return;
       }
-      if (mode == ContinuousShow) {
+      if (mode == SendMode::ContinuousShow) {
         const std::string shown = DisplayFormOf(std::string(1, ch));
         st.WriteAt(s.copyRow, s.copyColumn, shown);
         s.copyColumn += static_cast<int>(shown.size());
@@ -220,7 +220,7 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   if (savedTicks != 0) settings.ElementTicks = savedTicks;
   if (testMode) {
     FinishTestRun(st, mode, startTime);
-  } else if (mode == PausedCopy || mode == GroupSend) {
+  } else if (mode == SendMode::PausedCopy || mode == SendMode::GroupSend) {
     ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
   }
 }

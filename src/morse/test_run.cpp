@@ -64,7 +64,7 @@ bool WaitForEnter(ProgramState& st) {
 
 }  // namespace
 
-bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& savedTicks,
+bool PrepareTestRun(ProgramState& st, const std::string& text, SendMode mode, float& savedTicks,
                     double& startTime) {
   st.Colour(15, st.ColourScheme.HintBackground);
   ClearRows(st, 24, 25);
@@ -77,7 +77,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   AutoSpeed(st, text, savedTicks);
   ClearRows(st, 6, 22);
   int row = 6;
-  if (mode == LongTestCopy) {
+  if (mode == SendMode::LongTestCopy) {
     ShowHelpSection(st, "30", "31", row);
   } else {
     ShowHelpSection(st, "31", "32", row);
@@ -96,7 +96,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   return true;
 }
 
-void FinishTestRun(ProgramState& st, int& mode, double startTime) {
+void FinishTestRun(ProgramState& st, SendMode& mode, double startTime) {
   double elapsed = st.Pc().SecondsSinceMidnight() - startTime;
   if (elapsed < 0) elapsed += 86400;  // the test ran over midnight
   TextScreen& s = st.Screen();
@@ -121,7 +121,7 @@ void FinishTestRun(ProgramState& st, int& mode, double startTime) {
   CleanTypedText(st.AnswerText);
   st.LastTestSeconds = elapsed;
   s.SetScrollRegion(3, 25);
-  mode = 0;
+  mode = SendMode::Finished;
 }
 
 }  // namespace keylark

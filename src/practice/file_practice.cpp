@@ -24,7 +24,7 @@ constexpr int kShowWidth = 71;  // columns 10 to 80
 
 // One pass of the feature; true when the learner asks for another.
 bool PracticeOnce(ProgramState& st) {
-  const bool listen = st.FilePracticeMode == 24;
+  const bool listen = st.FilePracticeMode == FilePracticeMode::Listen;
   const std::string title =
       listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++";
   std::string showText;
@@ -37,8 +37,8 @@ bool PracticeOnce(ProgramState& st) {
     st.WriteAt(22, 11, st.CurrentFileName.substr(0, 70));
     ClearRows(st, 7, 20);
     // A name the rules rejected is never opened, in either mode.
-    if (st.ErrorClass != 11) break;
-    st.ErrorClass = 0;
+    if (st.ErrorClass != ErrorClass::NameRejected) break;
+    st.ErrorClass = ErrorClass::None;
   }
   if (!listen) {
     st.WriteAt(7, 10, "Display the text Yes / No?");
@@ -51,10 +51,11 @@ bool PracticeOnce(ProgramState& st) {
   st.At(7, 10);
   std::vector<std::string> lines;
   Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
-  if (st.ErrorClass == 10 || st.ErrorClass == 7 || st.ErrorClass == 18) {
-    ShowMessage(st, st.ErrorClass == 7 ? "F" : "B");
+  if (st.ErrorClass == ErrorClass::BadFileNameOrNumber ||
+      st.ErrorClass == ErrorClass::FileNotFound || st.ErrorClass == ErrorClass::BadFileName) {
+    ShowMessage(st, st.ErrorClass == ErrorClass::FileNotFound ? "F" : "B");
     ClearRows(st, 22, 22);
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
   } else {
     PagedRows shown(st, kShowFirstRow, kShowLastRow);
     for (const std::string& line : lines) {
@@ -82,18 +83,18 @@ bool PracticeOnce(ProgramState& st) {
       }
       const std::string k = UpperCase(st.Pc().WaitKey());
       if (listen || k != "Y") break;
-      int mode = SetupTemporary;
+      SetupMode mode = SetupMode::Temporary;
       SetupScreen(st, mode);
       ShowTitleLine(st, title, 1, 4);  // over the setup screen's own title
     }
     ClearRows(st, 20, 21);
     if (listen) {
-      int mode = ContinuousShow;
+      SendMode mode = SendMode::ContinuousShow;
       SendMorseText(st, fileText, mode);
     } else {
       ShowHelpFrom(st, "11", "12", 17);
       ShowMessage(st, "Q");
-      int mode = PausedCopy;
+      SendMode mode = SendMode::PausedCopy;
       SendMorseText(st, fileText, mode);
       ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
     }
@@ -107,7 +108,7 @@ bool PracticeOnce(ProgramState& st) {
 void RunFilePractice(ProgramState& st) {
   while (PracticeOnce(st)) {
   }
-  st.FilePracticeMode = 0;
+  st.FilePracticeMode = FilePracticeMode::Practice;
 }
 
 }  // namespace keylark

@@ -66,7 +66,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
     ShowHint(st, "QK");
     std::string k;
     for (;;) {
-      int mode = GroupSend;
+      SendMode mode = SendMode::GroupSend;
       SendMorseText(st, group, mode);
       ShowHint(st, "QK");
       ShowHelpFrom(st, spaced ? "14" : "13", spaced ? "15" : "14", 10);
@@ -173,7 +173,7 @@ void RunPracticeGroups(ProgramState& st) {
       st.WriteAt(7, 17, "Do you want to make any changes?  <Y>es/<N>o");
       ShowHint(st, "Chg");
       if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-      int mode = SetupTemporary;
+      SetupMode mode = SetupMode::Temporary;
       SetupScreen(st, mode);
     }
     ClearRows(st, 6, 7);
@@ -214,7 +214,7 @@ void RunPracticeGroups(ProgramState& st) {
       PracticeGroupByGroup(st, practiceText, groupLength, answerKey);
       continue;
     }
-    int mode = PausedCopy;
+    SendMode mode = SendMode::PausedCopy;
     SendMorseText(st, practiceText, mode);
     ShowHint(st, "RG");
     if (st.Pc().WaitKey() == "\x1b") return;

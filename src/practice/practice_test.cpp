@@ -169,11 +169,11 @@ class FilePracticeTest : public ::testing::Test {
 };
 
 TEST_F(FilePracticeTest, ListenSendsTheJoinedCapitalsWithoutATrailingBlank) {
-  h.st.FilePracticeMode = 24;
+  h.st.FilePracticeMode = FilePracticeMode::Listen;
   h.pc.Type("{Enter} {Wait 10}n");
   RunFilePractice(h.st);
   EXPECT_EQ(h.Text(9, 10, 6), "AB CD ");
-  EXPECT_EQ(h.st.FilePracticeMode, 0);
+  EXPECT_EQ(h.st.FilePracticeMode, FilePracticeMode::Practice);
   // A B blank C D: the last tone is the symbol gap after D, no word gap.
   EXPECT_EQ(h.pc.Tones().back().frequency, 32767);
   EXPECT_NEAR(h.pc.Tones().back().ticks, 2 * 3095.0 / 180.0 / 30.0, 1e-5);
@@ -192,15 +192,15 @@ TEST_F(FilePracticeTest, MissingFileAndRejectedNames) {
   Harness whole;
   whole.pc.Type("tnofile{Enter}n n");  // the message, then no more practice
   RunFilePractice(whole.st);
-  EXPECT_EQ(whole.st.ErrorClass, 0);
+  EXPECT_EQ(whole.st.ErrorClass, ErrorClass::None);
   EXPECT_TRUE(whole.pc.Tones().empty());
 
   Harness listen;
-  listen.st.FilePracticeMode = 24;
+  listen.st.FilePracticeMode = FilePracticeMode::Listen;
   // A path is rejected and the chooser comes back; Esc then leaves.
   listen.pc.Type("t../../etc/passwd{Enter}k{Esc}");
   RunFilePractice(listen.st);
-  EXPECT_EQ(listen.st.FilePracticeMode, 0);
+  EXPECT_EQ(listen.st.FilePracticeMode, FilePracticeMode::Practice);
   EXPECT_TRUE(listen.pc.Tones().empty());
 }
 

@@ -74,7 +74,7 @@ void IndividualMode(ProgramState& st) {
     if (text != " ") {
       NormaliseText(st, text);
       const std::string normal = st.NormalisedText;
-      int mode = SoundOnly;
+      SendMode mode = SendMode::SoundOnly;
       SendMorseText(st, normal, mode);
       shown = DisplayFormOf(normal);
     }
@@ -91,7 +91,7 @@ bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
   std::vector<std::string> lines;
   const bool read = Guarded(st, [&] { lines = st.Files().ReadLines(kGroupFileName); });
   if (!read) {
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     return false;
   }
   int row = 10;
@@ -133,7 +133,7 @@ void TypeNewGroup(ProgramState& st, std::string& groupText) {
     // The group is played as typed even when it could not be kept.
     groupText = typed;
   }
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
 }
 
 void GroupMode(ProgramState& st) {
@@ -154,11 +154,11 @@ void GroupMode(ProgramState& st) {
   }
   NormaliseText(st, groupText);
   groupText = st.NormalisedText;
-  int playMode = PausedCopy;
+  SendMode playMode = SendMode::PausedCopy;
   st.WriteAt(8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   ShowHint(st, "C");
   if (UpperCase(st.Pc().WaitKey()) == "C") {
-    playMode = ContinuousShow;
+    playMode = SendMode::ContinuousShow;
     st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
     ShowHint(st, "Insert");
     if (UpperCase(st.Pc().WaitKey()) == "I") {
@@ -169,10 +169,10 @@ void GroupMode(ProgramState& st) {
   ClearRows(st, 8, 22);
   ShowMessage(st, "R");
   for (;;) {
-    if (playMode == PausedCopy) {
+    if (playMode == SendMode::PausedCopy) {
       st.WriteAt(19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
-    int mode = playMode;
+    SendMode mode = playMode;
     SendMorseText(st, groupText, mode);
     ShowHint(st, "Pl");
     ClearRows(st, 19, 19);
@@ -195,7 +195,7 @@ void RunTypeAndListen(ProgramState& st) {
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
     ShowHint(st, "Chg");
     if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-    int mode = SetupTemporary;
+    SetupMode mode = SetupMode::Temporary;
     SetupScreen(st, mode);
   }
   ShowHint(st, "IG");

@@ -15,35 +15,35 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
     case err::kSubscriptOutOfRange:
       st.WriteLine("Subscript out of range in " + std::to_string(e));
       // Trying the same step again would fail the same way: go on instead.
-      st.ErrorClass = 10;
+      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kIllegalFunctionCall:
       ShowMessage(st, "I");
       throw EndProgram(1);
     case err::kBadFileNameOrNumber:
-      st.ErrorClass = 10;
+      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kFileNotFound:
-      st.ErrorClass = 7;
+      st.ErrorClass = ErrorClass::FileNotFound;
       return ErrorOutcome::Continue;
     case err::kFileAlreadyExists:
-      st.ErrorClass = 8;
+      st.ErrorClass = ErrorClass::FileExists;
       return ErrorOutcome::Continue;
     case err::kBadFileName:
-      st.ErrorClass = 18;
+      st.ErrorClass = ErrorClass::BadFileName;
       return ErrorOutcome::Continue;
     case err::kPathFileAccess:
       ShowMessage(st, "D");
       // A folder or a refused access stays so: the step is given up and the
       // feature sees a bad name.
-      st.ErrorClass = 10;
+      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kDiskFull:
       // A full disk is the one failure of a save that the user can mend while
       // the program waits: going on (never ending the program) keeps what was
       // typed, and the save asks for a name again.
       ShowMessage(st, " Disk full, p" + MessageText("").substr(2));
-      st.ErrorClass = 10;
+      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kDeviceIoError: {
       DrawMessage(st, "M");
@@ -53,7 +53,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       st.Normal();
       const std::string k = st.Pc().WaitKey();
       if (k == "\x1b") {
-        st.ErrorClass = 10;
+        st.ErrorClass = ErrorClass::BadFileNameOrNumber;
         return ErrorOutcome::Continue;
       }
       return ErrorOutcome::Retry;
@@ -71,9 +71,9 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
 
 void PrinterErrorHandler(ProgramState& st, int e) {
   st.PrinterErrorNumber = e;
-  st.PrinterStatus =
-      (e == err::kDeviceFault || e == err::kOutOfPaper || e == err::kBadFileNameOrNumber) ? 25
-                                                                                          : 999;
+  const bool notReady =
+      e == err::kDeviceFault || e == err::kOutOfPaper || e == err::kBadFileNameOrNumber;
+  st.PrinterStatus = notReady ? PrinterStatus::NotReady : PrinterStatus::Failed;
 }
 
 }  // namespace keylark

@@ -68,15 +68,15 @@ void ListNames(ProgramState& st, const std::vector<std::string>& names) {
 
 void CheckFileName(ProgramState& st, std::string& name) {
   for (;;) {
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     if (name.empty()) {
       ShowMessage(st, "Bl");
-      st.ErrorClass = 11;
+      st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
     if (name.size() > 8) {
       ShowMessage(st, "8");
-      st.ErrorClass = 11;
+      st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
     for (auto& c : name) {
@@ -92,7 +92,7 @@ void CheckFileName(ProgramState& st, std::string& name) {
         break;
       }
       ShowMessage(st, "O");
-      st.ErrorClass = 11;
+      st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
     if (!restart) return;
@@ -110,7 +110,7 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
                       });
   // A listing that could not be made shows an empty list; its failure is not
   // the caller's to handle.
-  if (!listed) st.ErrorClass = 0;
+  if (!listed) st.ErrorClass = ErrorClass::None;
   const int count = static_cast<int>(names.size());
   if (!Chooses(mode)) {
     ListNames(st, names);

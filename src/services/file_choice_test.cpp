@@ -11,22 +11,22 @@ TEST(CheckFileName, TheNamingRules) {
   struct Case {
     std::string in;
     std::string out;
-    int errorClass;
+    ErrorClass errorClass;
     std::string message;  // start of row 25 after a rejection
   };
   const Case cases[] = {
-      {"AB CD", "ABCD", 0, ""},
-      {"  ab", "AB", 0, ""},
-      {"1st", "1ST", 0, ""},
-      {"", "", 11, " Filename is blank"},
-      {"abcdefghi", "abcdefghi", 11, " More than 8"},
-      {"abcd efgh", "abcd efgh", 11, " More than 8"},
-      {"a-b", "A-B", 11, " Oddball"},
-      {"../etc", "../ETC", 11, " Oddball"},
+      {"AB CD", "ABCD", ErrorClass::None, ""},
+      {"  ab", "AB", ErrorClass::None, ""},
+      {"1st", "1ST", ErrorClass::None, ""},
+      {"", "", ErrorClass::NameRejected, " Filename is blank"},
+      {"abcdefghi", "abcdefghi", ErrorClass::NameRejected, " More than 8"},
+      {"abcd efgh", "abcd efgh", ErrorClass::NameRejected, " More than 8"},
+      {"a-b", "A-B", ErrorClass::NameRejected, " Oddball"},
+      {"../etc", "../ETC", ErrorClass::NameRejected, " Oddball"},
   };
   for (const auto& c : cases) {
     Harness h;
-    if (c.errorClass != 0) h.pc.Type("k");
+    if (c.errorClass != ErrorClass::None) h.pc.Type("k");
     std::string name = c.in;
     CheckFileName(h.st, name);
     EXPECT_EQ(name, c.out) << c.in;
@@ -59,7 +59,7 @@ TEST_F(ChooseFileTest, ArrowsWrapAndTheChoiceGetsItsExtension) {
   EXPECT_EQ(Choose(FileListMode::ChoosePractice, "{Right}{Right}{Enter}"), "A3.MOR");
   EXPECT_EQ(Choose(FileListMode::ChooseResults, "{Enter}"), "R1.MRR");
   EXPECT_EQ(Choose(FileListMode::ChooseResults, "tmine{Enter}"), "MINE.MRR");
-  EXPECT_EQ(h.st.ErrorClass, 0);
+  EXPECT_EQ(h.st.ErrorClass, ErrorClass::None);
   EXPECT_TRUE(h.Exists("DIR.DIR"));
 }
 
@@ -70,19 +70,19 @@ TEST_F(ChooseFileTest, LayoutHighlightAndEscape) {
   EXPECT_EQ(h.Text(8, 4, 8), "A7      ");
   EXPECT_EQ(h.Attr(7, 16), Harness::A(7, 0));  // A2 highlighted
   EXPECT_EQ(h.Attr(7, 4), Harness::A(7, 9));
-  h.st.ErrorClass = 3;
+  h.st.ErrorClass = ErrorClass::FileExists;
   EXPECT_EQ(Choose(FileListMode::ChoosePractice, "{Esc}"), "\x1b");
-  EXPECT_EQ(h.st.ErrorClass, 3);
+  EXPECT_EQ(h.st.ErrorClass, ErrorClass::FileExists);
 }
 
 TEST_F(ChooseFileTest, TypedPathIsRejectedAndAnEmptyListGivesABlankName) {
   EXPECT_EQ(Choose(FileListMode::ChoosePractice, "t../../etc/passwd{Enter}k"),
             "../../etc/passwd.MOR");
-  EXPECT_EQ(h.st.ErrorClass, 11);
+  EXPECT_EQ(h.st.ErrorClass, ErrorClass::NameRejected);
   Harness empty;
   empty.pc.Type("{Down}{Enter}k");
   ChooseFile(empty.st, FileListMode::ChoosePractice);
-  EXPECT_EQ(empty.st.ErrorClass, 11);
+  EXPECT_EQ(empty.st.ErrorClass, ErrorClass::NameRejected);
   EXPECT_EQ(empty.st.CurrentFileName, ".MOR");
 }
 

@@ -219,7 +219,7 @@ TestScore ScoreTest(const std::string& testText, const std::string& answer) {
 void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& record) {
   if (fileName == "\x1b") fileName.clear();
   if (!fileName.empty()) LoadTestRecord(st, fileName, record);
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   TextScreen& s = st.Screen();
   ShowHint(st, "DisTest");
   st.Normal();

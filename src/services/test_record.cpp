@@ -76,7 +76,7 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
       exists = st.Files().Exists(fileName);
       if (exists) length = st.Files().Length(fileName);
     });
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     if (!looked) return false;
     if (!exists || length <= 10) break;
     st.Colour(14, 11);
@@ -88,8 +88,8 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
     }
     // A name typed here is a file name like any other: it must pass the rules.
     CheckFileName(st, name);
-    fileName = st.ErrorClass == 11 ? fileName : name;
-    st.ErrorClass = 0;
+    fileName = st.ErrorClass == ErrorClass::NameRejected ? fileName : name;
+    st.ErrorClass = ErrorClass::None;
   }
   if (record.protector.empty()) {
     record.protector = st.ExaminerName.empty() ? "Unknown" : st.ExaminerName;
@@ -116,11 +116,11 @@ void CompleteTestRecord(ProgramState& st, const std::string& sentText, double el
   if (name.empty() || name == "\x1b" || !EndsWithMrr(name)) return;
   bool exists = false;
   Guarded(st, [&] { exists = st.Files().Exists(name); });
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   if (!exists) return;
   TestRecord stored;
   if (!LoadTestRecord(st, name, stored)) {
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     return;
   }
   st.CandidateName = stored.candidate;

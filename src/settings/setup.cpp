@@ -210,15 +210,15 @@ void PlaySetupDemo(ProgramState& st) {
   }
 }
 
-void SetupScreen(ProgramState& st, int& mode) {
-  if (mode == SetupRecompute) {
+void SetupScreen(ProgramState& st, SetupMode& mode) {
+  if (mode == SetupMode::Recompute) {
     RecomputeTiming(st);
     return;
   }
   int current = 6;
-  if (mode == SetupTemporary) {
+  if (mode == SetupMode::Temporary) {
     ShowTitleLine(st, "+++++ TEMPORARY SETUP CHANGES +++++", 1, 4);
-  } else if (mode == SetupDefaults) {
+  } else if (mode == SetupMode::Defaults) {
     SetDefaults(st);
     return;
   } else {
@@ -227,13 +227,14 @@ void SetupScreen(ProgramState& st, int& mode) {
       // screen has a file to show and change from the first run.
       SetDefaults(st);
       WriteSettings(st);
-      if (mode == SetupLoad) return;
+      if (mode == SetupMode::Load) return;
     }
-    if (mode == SetupLoad) return;
-    if (mode < 0 || mode > 4) return;
+    if (mode == SetupMode::Load) return;
+    const int line = static_cast<int>(mode);
+    if (line < 0 || line > 4) return;
     ClearRows(st, 3, 23);
     ShowTitleLine(st, "+++++++ INITIAL SETUP +++++++", 1, 4);
-    current = mode + 6;
+    current = line + 6;
   }
   ShowHint(st, "ChoN");
   for (;;) {
@@ -276,7 +277,7 @@ void SetupScreen(ProgramState& st, int& mode) {
     }
     if (k == "D") {
       if (current == 12) {
-        int defaults = SetupDefaults;
+        SetupMode defaults = SetupMode::Defaults;
         SetupScreen(st, defaults);
       } else if (current == 6 || current == 7) {
         PlaySetupDemo(st);
@@ -329,7 +330,7 @@ void SetupScreen(ProgramState& st, int& mode) {
       }
       case 12:
         if (k == "\r") {
-          if (mode != SetupTemporary) {
+          if (mode != SetupMode::Temporary) {
             WriteSettings(st);
             ClearRows(st, 3, 23);
           }

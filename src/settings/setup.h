@@ -11,19 +11,21 @@ namespace keylark {
 
 inline constexpr const char* kSettingsFileName = "MORSE.DTA";
 
-enum SetupModeValue : int {
-  SetupWpm = 0,
-  SetupFrequency = 1,
-  SetupVideo = 2,
-  SetupColour = 3,
-  SetupCalibrate = 4,
-  SetupDefaults = 9,
-  SetupLoad = 19,
-  SetupTemporary = 24,
-  SetupRecompute = 99,
+// The argument of SetupScreen: the line the setup screen opens on (Wpm to
+// Calibrate), or what it does instead of opening it.
+enum class SetupMode : int {
+  Wpm = 0,
+  Frequency = 1,
+  Video = 2,
+  Colour = 3,
+  Calibrate = 4,
+  Defaults = 9,    // the default settings, no screen
+  Load = 19,       // read MORSE.DTA at start-up, no screen
+  Temporary = 24,  // changes for this session only, never written
+  Recompute = 99,  // the dit length from the speed and calibration
 };
 
-void SetupScreen(ProgramState& st, int& mode);
+void SetupScreen(ProgramState& st, SetupMode& mode);
 // Recomputes SpeedFactor and ElementTicks from the speed and calibration.
 void RecomputeTiming(ProgramState& st);
 // The two lines of MORSE.DTA for the current settings.

@@ -107,15 +107,15 @@ void FilePractice(ProgramState& st, int /*item*/) {
   RunFilePractice(st);
 }
 void PracticeFromFile(ProgramState& st, int item) {
-  st.FilePracticeMode = 0;
+  st.FilePracticeMode = FilePracticeMode::Practice;
   FilePractice(st, item);
 }
 void ListenToFile(ProgramState& st, int item) {
-  st.FilePracticeMode = 24;
+  st.FilePracticeMode = FilePracticeMode::Listen;
   // However the feature ends, Plain language practice afterwards is practice.
   struct BackToPractice {
     ProgramState& st;
-    ~BackToPractice() { st.FilePracticeMode = 0; }
+    ~BackToPractice() { st.FilePracticeMode = FilePracticeMode::Practice; }
   } reset{st};
   FilePractice(st, item);
 }
@@ -127,19 +127,19 @@ void TypeAndListen(ProgramState& st, int /*item*/) {
 }
 void RandomTest(ProgramState& st, int item) {
   // Items 1, 3 and 4 are the formats 1, 2 and 3.
-  int testFormat = item == 1 ? 1 : item - 1;
+  auto testFormat = static_cast<TestFormat>(item == 1 ? 1 : item - 1);
   RunRandomGroupTest(st, testFormat);
 }
 void ExamFromFile(ProgramState& st, int /*item*/) {
   RunExamFromFile(st);
 }
 void Examiner(ProgramState& st, int item) {
-  int mode = item;
+  auto mode = static_cast<ExaminerMode>(item);
   std::string text;
   ExaminerControl(st, mode, st.SystemSecured, text);
 }
 void Setup(ProgramState& st, int item) {
-  int mode = item - 1;
+  auto mode = static_cast<SetupMode>(item - 1);
   SetupScreen(st, mode);
 }
 void Help(ProgramState& st, int item) {
@@ -195,7 +195,7 @@ void MainProgram(ProgramState& st) {
   TextScreen& s = st.Screen();
   BuildTables(st);
   s.Clear();
-  int setupMode = SetupLoad;
+  SetupMode setupMode = SetupMode::Load;
   SetupScreen(st, setupMode);
   ApplyColourScheme(st, st.Settings.SchemeName);
   auto plainScreen = [&] {

@@ -23,13 +23,13 @@ bool ReadExam(ProgramState& st, std::string& examText) {
     ChooseFile(st, FileListMode::ChoosePractice);
     if (st.CurrentFileName == "\x1b" || st.CurrentFileName.empty()) return false;
     ClearRows(st, 7, 23);
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     std::vector<std::string> lines;
     if (!Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); })) {
-      st.ErrorClass = 0;
+      st.ErrorClass = ErrorClass::None;
       ClearRows(st, 8, 8);
       st.WriteAt(8, 10, (st.CurrentFileName + " not found.").substr(0, 71));
       ShowMessage(st, "");
@@ -63,7 +63,7 @@ void RunExamFromFile(ProgramState& st) {
       ShowHelpFrom(st, "5", "6", 8);
       ShowHint(st, "Chg");
       if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-      int mode = SetupTemporary;
+      SetupMode mode = SetupMode::Temporary;
       SetupScreen(st, mode);
       ClearRows(st, 3, 25);
     }
@@ -79,7 +79,7 @@ void RunExamFromFile(ProgramState& st) {
     ClearRows(st, 7, 20);
     for (;;) {
       st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
-      int mode = TestCopy;
+      SendMode mode = SendMode::TestCopy;
       RunTimedTest(st, examText, mode);
       st.Screen().SetScrollRegion(3, 25);
       st.Normal();

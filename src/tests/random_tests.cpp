@@ -23,7 +23,7 @@ Start StartCheck(ProgramState& st) {
   ShowHint(st, "Chg");
   const std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "Y") {
-    int mode = SetupTemporary;
+    SetupMode mode = SetupMode::Temporary;
     SetupScreen(st, mode);
     ClearRows(st, 5, 21);
     return Start::Rebuild;
@@ -113,7 +113,7 @@ std::string LongBlockText(ProgramState& st) {
   return BuildLongText(st);
 }
 
-void RunRandomGroupTest(ProgramState& st, int& testFormat) {
+void RunRandomGroupTest(ProgramState& st, TestFormat& testFormat) {
   Settings& s = st.Settings;
   s.VideoText = "OFF";
   s.VideoFlag = 0;
@@ -122,16 +122,16 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
   for (;;) {
     ClearRows(st, 5, 23);
     std::string testText;
-    int mode = TestCopy;
+    SendMode mode = SendMode::TestCopy;
     Start start = Start::Go;
-    if (testFormat == 1) {
+    if (testFormat == TestFormat::Standard) {
       ShowTitleLine(st, "+++++++ RANDOM GROUP CODE TEST +++++++", 1, 4);
       ShowHelpFrom(st, "32", "33", 6);
       st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
       if (start == Start::Go) testText = AskAndBuild(st, 0, "");
-    } else if (testFormat == 2) {
-      mode = LongTestCopy;
+    } else if (testFormat == TestFormat::LongBlocks) {
+      mode = SendMode::LongTestCopy;
       ShowTitleLine(st, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 1, 4);
       if (!rebuilt) {
         ShowHelpFrom(st, "29", "30", 6);
@@ -144,11 +144,11 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
         st.WriteAt(12, 31, "Please stand by . .");
         testText = BuildLongText(st);
       }
-    } else if (testFormat == 3) {
+    } else if (testFormat == TestFormat::Canadian) {
       ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
       s.SetWordsPerMinute(12);
       ShowHelpFrom(st, "2", "3", 6);
-      int recompute = SetupRecompute;
+      SetupMode recompute = SetupMode::Recompute;
       SetupScreen(st, recompute);
       st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);

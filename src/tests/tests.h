@@ -7,9 +7,14 @@
 
 namespace keylark {
 
-// The Tests menu's random group tests: testFormat 1 the standard test, 2 the
-// long blocks, 3 the Canadian amateur format.
-void RunRandomGroupTest(ProgramState& st, int& testFormat);
+// The formats of the random group tests, numbered as the system numbers them.
+enum class TestFormat : int {
+  Standard = 1,    // the candidate chooses the symbols and the number of groups
+  LongBlocks = 2,  // six blocks of 100 groups, letters and figures in turn
+  Canadian = 3,    // 36 groups of every symbol at 12 words per minute
+};
+
+void RunRandomGroupTest(ProgramState& st, TestFormat& testFormat);
 // A practice file as the text of a timed test.
 void RunExamFromFile(ProgramState& st);
 

@@ -33,7 +33,7 @@ void ReviewTakenTest(ProgramState& st, const std::string& text) {
     saved = !fileName.empty() && fileName != "\x1b" && fileName != ".MRR" &&
             st.Files().Exists(fileName);
   });
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   if (!saved) fileName.clear();
   ReviewTestResults(st, fileName, record);
   st.Screen().SetScrollRegion(3, 25);
@@ -41,9 +41,9 @@ void ReviewTakenTest(ProgramState& st, const std::string& text) {
 
 }  // namespace
 
-void RunTimedTest(ProgramState& st, const std::string& text, int& mode) {
+void RunTimedTest(ProgramState& st, const std::string& text, SendMode& mode) {
   SendMorseText(st, text, mode);
-  if (mode == 0) ReviewTakenTest(st, text);
+  if (mode == SendMode::Finished) ReviewTakenTest(st, text);
 }
 
 }  // namespace keylark

@@ -10,8 +10,8 @@
 namespace keylark {
 
 // Sends text in a test mode. When the candidate has taken the test to its end
-// (the mode is then 0), opens the editor on AnswerText, completes the result
+// (the mode is then Finished), opens the editor on AnswerText, completes the result
 // file its finishing dialogue saved, and shows the results review.
-void RunTimedTest(ProgramState& st, const std::string& text, int& mode);
+void RunTimedTest(ProgramState& st, const std::string& text, SendMode& mode);
 
 }  // namespace keylark

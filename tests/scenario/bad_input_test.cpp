@@ -31,7 +31,7 @@ TEST(BadInput, RandomBytesInEveryFileTheProgramReads) {
 
     Harness h;
     h.Put("MORSE.DTA", noise);
-    int load = SetupLoad;
+    SetupMode load = SetupMode::Load;
     SetupScreen(h.st, load);
     EXPECT_GE(h.st.Settings.WordsPerMinute, 5);
     EXPECT_LE(h.st.Settings.WordsPerMinute, 40);
@@ -45,7 +45,7 @@ TEST(BadInput, RandomBytesInEveryFileTheProgramReads) {
     h.st.ExaminerName = "Ann";
     h.pc.Type("k");
     std::string password = "pw";
-    int mode = ExamFileLogin;
+    ExaminerMode mode = ExaminerMode::ExamFileLogin;
     ExaminerControl(h.st, mode, h.st.SystemSecured, password);
     EXPECT_EQ(h.st.SystemSecured, 0);
   }
