@@ -142,7 +142,7 @@ void DeleteFile(ProgramState& st) {
     }
     const std::string name = st.CurrentFileName;
     st.WriteAt(22, 10, (" Are you sure you want to delete " + name + " <Y>_<N>?").substr(0, 71));
-    ShowHint(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+    ShowHintText(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
     const std::string k = st.Pc().WaitKey();
     if (k == "Y" || k == "y") {
       Guarded(st, [&] { st.Files().Delete(name); });

@@ -16,7 +16,7 @@ TEST(Hints, TableTextsHaveTheirFixedShapes) {
   EXPECT_EQ(HintText("C").size(), 74U);
   EXPECT_EQ(HintText("Version 3").size(), 62U);
   EXPECT_EQ(HintText("Chg"), " <Y>es to make changes, any other key to continue. . . ");
-  EXPECT_EQ(HintText("version 3"), "");  // codes are case-sensitive
+  static_assert(!HintCode::Holds("version 3"), "codes are case-sensitive");
 }
 
 TEST(Hints, ShortHintFillsRowTwentyFiveInHintColours) {
@@ -46,7 +46,7 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
   };
   for (const auto& c : cases) {
     Harness h;
-    ShowHint(h.st, c.text);
+    ShowHintText(h.st, c.text);
     if (c.row24.empty()) {
       EXPECT_EQ(h.Row(24), std::string(80, ' ')) << c.text;
     } else {
@@ -71,9 +71,9 @@ TEST(Hints, SpecialPlacementsAndLiteralAndEmptyTexts) {
   ShowHint(h.st, "Edit");
   EXPECT_EQ(h.Text(24, 5, 5), "EDIT ");
   EXPECT_EQ(h.Text(25, 5, 6), "<Home>");
-  ShowHint(h.st, "abc");
+  ShowHintText(h.st, "abc");
   EXPECT_EQ(h.Text(25, 10, 3), "abc");
-  ShowHint(h.st, "");
+  ShowHintText(h.st, "");
   EXPECT_EQ(h.Row(25), std::string(80, ' '));
   EXPECT_EQ(h.Attr(25, 1), Harness::A(7, 9));
 }
@@ -83,7 +83,7 @@ TEST(Messages, TextsOfTheTable) {
   EXPECT_EQ(MessageText("N"), MessageText("F"));
   EXPECT_EQ(MessageText("73").size(), 67U);
   EXPECT_EQ(MessageText("D"), " You tried to read a directory ");
-  EXPECT_EQ(MessageText("A whole sentence."), "A whole sentence.");
+  EXPECT_EQ(MessageOrText("A whole sentence."), "A whole sentence.");
 }
 
 TEST(Messages, WaitsForOneKeyAndSwallowsBothBytesOfAnExtendedKey) {

@@ -49,7 +49,7 @@ void HelpViewer(ProgramState& st, int item) {
     const char* start;
     const char* end;
     int row;
-    const char* message;
+    MessageCode message;
   };
   struct Topic {
     const char* title;
@@ -85,7 +85,7 @@ void HelpViewer(ProgramState& st, int item) {
     int row = page.row;
     ShowHelpSection(st, page.start, page.end, row);
     // Esc at "More" ends the topic, as the last page would.
-    const bool more = std::string(page.message) == "More";
+    const bool more = page.message.Code() == "More";
     if (more && !MoreToCome(st)) {
       ClearRows(st, 5, 22);
       return;

@@ -170,7 +170,8 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
       ShowHint(st, "QK");
       break;
     case SendMode::ContinuousShow:
-      ShowHint(st, st.FilePracticeMode == FilePracticeMode::Listen ? "Abort" : "QK");
+      ShowHint(
+          st, st.FilePracticeMode == FilePracticeMode::Listen ? HintCode("Abort") : HintCode("QK"));
       break;
     default:
       break;

@@ -53,7 +53,8 @@ bool PracticeOnce(ProgramState& st) {
   Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
   if (st.ErrorClass == ErrorClass::BadFileNameOrNumber ||
       st.ErrorClass == ErrorClass::FileNotFound || st.ErrorClass == ErrorClass::BadFileName) {
-    ShowMessage(st, st.ErrorClass == ErrorClass::FileNotFound ? "F" : "B");
+    ShowMessage(st,
+                st.ErrorClass == ErrorClass::FileNotFound ? MessageCode("F") : MessageCode("B"));
     ClearRows(st, 22, 22);
     st.ErrorClass = ErrorClass::None;
   } else {
@@ -99,7 +100,7 @@ bool PracticeOnce(ProgramState& st) {
       ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
     }
   }
-  ShowHint(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
+  ShowHintText(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
   return UpperCase(st.Pc().WaitKey()) == "Y";
 }
 

@@ -115,7 +115,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
       st.Normal();
     }
     ShowScoreSummary(st, right, wrong, repeats);
-    ShowHint(st, " Press any key for next group, <ESC> to terminate.... ");
+    ShowHintText(st, " Press any key for next group, <ESC> to terminate.... ");
     if (st.Pc().WaitKey() == "\x1b") return;
     ClearRows(st, 10, 22);
     p += static_cast<size_t>(groupLength);

@@ -42,7 +42,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       // A full disk is the one failure of a save that the user can mend while
       // the program waits: going on (never ending the program) keeps what was
       // typed, and the save asks for a name again.
-      ShowMessage(st, " Disk full, p" + MessageText("").substr(2));
+      ShowMessageText(st, " Disk full, p" + MessageText("").substr(2));
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kDeviceIoError: {
@@ -61,7 +61,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
     default: {
       // The number without its trailing blank: a blank and the digits.
       const std::string number = " " + std::to_string(e);
-      ShowHint(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
+      ShowHintText(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
       const std::string k = st.Pc().WaitKey();
       if (k == "\r") return ErrorOutcome::Continue;
       throw EndProgram(1);

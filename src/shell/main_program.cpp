@@ -209,7 +209,7 @@ void MainProgram(ProgramState& st) {
   ShowTitleScreen(st);
   plainScreen();
   ShowTitleLine(st, "", 1, 2);
-  ShowHint(st, "");
+  ShowHintText(st, "");
   while (!st.QuitRequested) {
     s.ResetScrollRegion();
     st.Normal();

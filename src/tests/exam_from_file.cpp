@@ -84,7 +84,7 @@ void RunExamFromFile(ProgramState& st) {
       st.Screen().SetScrollRegion(3, 25);
       st.Normal();
       ClearRows(st, 5, 23);
-      ShowHint(st, " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ");
+      ShowHintText(st, " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ");
       std::string k;
       do {
         k = UpperCase(st.Pc().WaitKey());
