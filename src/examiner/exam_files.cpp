@@ -3,6 +3,7 @@
 #include "core/frame.h"
 #include "examiner/examiner.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 #include "services/review.h"
@@ -17,7 +18,7 @@ void ExamFileService(ProgramState& st) {
     ClearRows(st, 3, 25);
     ShowTitleLine(st, "+++++ EXAM FILE SERVICE +++++", 1, 4);
     ChooseFile(st, FileListMode::ChooseResults);
-    if (st.CurrentFileName == "\x1b") {
+    if (st.CurrentFileName == key::kEscText) {
       st.CurrentFileName.clear();
       break;
     }
@@ -67,7 +68,7 @@ void ExamFileService(ProgramState& st) {
     st.WriteAt(14, 21, "Examiner must open this File. <ESC> for Menu");
     const std::string k = st.Pc().WaitKey();
     st.Normal();
-    if (k == "\x1b") break;
+    if (k == key::kEscText) break;
   }
   s.SetScrollRegion(3, 23);
   st.Normal();

@@ -7,6 +7,7 @@
 #include "examiner/examiner.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
 #include "services/errors.h"
@@ -264,7 +265,7 @@ class Editor {
     const std::string finishing = st_.Pc().WaitKey();
     DropEndMark();
     st_.SaveAnswer.clear();
-    if (finishing != "\x1b") return Finish::Editing;
+    if (finishing != key::kEscText) return Finish::Editing;
     for (;;) {
       if (st_.SystemSecured == 0) {
         thanks_ = "Done: Thankyou" + std::string(36, ' ');
@@ -288,10 +289,10 @@ class Editor {
       }
       for (;;) {
         SavePrompt();
-        if (st_.SaveAnswer == "\x1b") return End();
+        if (st_.SaveAnswer == key::kEscText) return End();
         if (st_.SaveAnswer.empty() || st_.SaveAnswer == " ") {
           Say(14, 11, "<ESC> to continue without saving . . ." + std::string(15, ' '));
-          if (st_.Pc().WaitKey() == "\x1b") return End();
+          if (st_.Pc().WaitKey() == key::kEscText) return End();
           st_.SaveAnswer.clear();
           break;  // back to "Done" and the prompt
         }

@@ -2,6 +2,7 @@
 
 #include "core/frame.h"
 #include "guidance/messages.h"
+#include "screen/key_text.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 
@@ -18,7 +19,7 @@ void FileListService(ProgramState& st) {
   st.Normal();
   ClearRows(st, 10, 17);
   st.At(5, 10);
-  if (k == "\x1b") return;
+  if (k == key::kEscText) return;
   if (k == "e" || k == "E") {
     st.Write("List of Files ********.MRR in current directory:-");
     ChooseFile(st, FileListMode::ListResults);

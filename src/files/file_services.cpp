@@ -6,6 +6,7 @@
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
 #include "services/errors.h"
@@ -56,7 +57,7 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     ChooseFile(st, FileListMode::ChoosePractice);
     ClearRows(st, 7, 23);
     const std::string& name = st.CurrentFileName;
-    if (name == "\x1b" || name.empty() || name == ".MOR") return;
+    if (name == key::kEscText || name.empty() || name == ".MOR") return;
     if (st.ErrorClass == ErrorClass::NameRejected) {
       st.ErrorClass = ErrorClass::None;
       continue;
@@ -88,7 +89,7 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
       continue;
     }
     ShowHint(st, "FileM");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
 
@@ -100,7 +101,7 @@ void PrintFile(ProgramState& st) {
   ChooseFile(st, FileListMode::ChoosePractice);
   const std::string name = st.CurrentFileName;
   // A rejected name is not opened; nothing is printed for it.
-  if (name == "\x1b" || st.ErrorClass == ErrorClass::NameRejected) {
+  if (name == key::kEscText || st.ErrorClass == ErrorClass::NameRejected) {
     st.ErrorClass = ErrorClass::None;
     st.CurrentFileName.clear();
   } else {
@@ -132,7 +133,7 @@ void DeleteFile(ProgramState& st) {
     ClearRows(st, 3, 25);
     ShowTitleLine(st, "+++++ FILE DELETE SERVICE +++++", 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName == "\x1b") {
+    if (st.CurrentFileName == key::kEscText) {
       st.CurrentFileName.clear();
       return;
     }
@@ -155,7 +156,7 @@ void DeleteFile(ProgramState& st) {
       st.WriteAt(22, 11, name + " has NOT been deleted . . .");
     }
     ShowHint(st, "FileM");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/frame.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 
 namespace keylark {
@@ -65,7 +66,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
         if (g == bracket) g = std::string(1, code);
       }
       if (g == "\r") g = "!";
-      if (g == "\b" || g == "\x1b") {
+      if (g == "\b" || g == key::kEscText) {
         st.NormalisedText = g;
         return;
       }

@@ -8,6 +8,7 @@
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/test_run.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 
 namespace keylark {
@@ -77,7 +78,7 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
     ClearRows(st, 21, 21);
     return Answer::Again;
   }
-  if (n == "\x1b") {
+  if (n == key::kEscText) {
     ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
     return Answer::Escape;
   }
@@ -198,7 +199,7 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
     for (;;) {
       SendSymbol(st, s, ch, mode);
       if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) break;
-      if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == "\x1b") {
+      if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
         st.Pc().FlushKeys();
         if (savedTicks != 0) settings.ElementTicks = savedTicks;
         return;

@@ -8,6 +8,7 @@
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
 
@@ -58,7 +59,7 @@ bool WaitForEnter(ProgramState& st) {
   for (;;) {
     const std::string k = st.Pc().WaitKey();
     if (k == "\r") return true;
-    if (k == "\x1b" && st.SystemSecured == 0) return false;
+    if (k == key::kEscText && st.SystemSecured == 0) return false;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "morse/sender.h"
 #include "practice/practice.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
@@ -32,7 +33,7 @@ bool PracticeOnce(ProgramState& st) {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, title, 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName.empty() || st.CurrentFileName == "\x1b") return false;
+    if (st.CurrentFileName.empty() || st.CurrentFileName == key::kEscText) return false;
     ClearRows(st, 21, 22);
     st.WriteAt(22, 11, st.CurrentFileName.substr(0, 70));
     ClearRows(st, 7, 20);

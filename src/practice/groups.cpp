@@ -9,6 +9,7 @@
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "practice/practice.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
@@ -80,7 +81,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
       }
       break;
     }
-    if (k != "\x1b") {
+    if (k != key::kEscText) {
       k = UpperCase(k);
       st.WriteAt(10, 68, k);
       st.Screen().ShowCursor(true);
@@ -116,7 +117,7 @@ void PracticeGroupByGroup(ProgramState& st, const std::string& text, int& groupL
     }
     ShowScoreSummary(st, right, wrong, repeats);
     ShowHintText(st, " Press any key for next group, <ESC> to terminate.... ");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
     ClearRows(st, 10, 22);
     p += static_cast<size_t>(groupLength);
   }
@@ -136,7 +137,7 @@ void RunPracticeGroups(ProgramState& st) {
     bool restart = false;
     for (;;) {
       std::string k = st.Pc().WaitKey();
-      if (k == "\x1b") return;
+      if (k == key::kEscText) return;
       if (k == "\r") break;
       k = UpperCase(k);
       if (k == "E") {
@@ -193,7 +194,7 @@ void RunPracticeGroups(ProgramState& st) {
     NormaliseText(st, selection);
     selection = st.NormalisedText;
     // A selection of nothing sendable (a learner's set of escapes, say) has no pool.
-    if (selection.empty() || selection == "\x1b" || selection == "\b") continue;
+    if (selection.empty() || selection == key::kEscText || selection == "\b") continue;
     std::string practiceText = MakeRandomText(st, MakePracticePool(selection));
     std::string answerKey;
     if (groupLength > 1) {
@@ -217,7 +218,7 @@ void RunPracticeGroups(ProgramState& st) {
     SendMode mode = SendMode::PausedCopy;
     SendMorseText(st, practiceText, mode);
     ShowHint(st, "RG");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "morse/sender.h"
 #include "practice/practice.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
@@ -43,7 +44,7 @@ void IndividualMode(ProgramState& st) {
   for (;;) {
     ShowHint(st, "Ty");
     std::string k = UpperKey(st.Pc().WaitKey());
-    if (k == "\x1b") return;
+    if (k == key::kEscText) return;
     // Arrows, function keys and Backspace have no Morse of their own.
     if (key::IsExtended(k) || k == "\b") continue;
     std::string text = k;
@@ -178,7 +179,7 @@ void GroupMode(ProgramState& st) {
     ClearRows(st, 19, 19);
     for (;;) {
       const std::string k = st.Pc().WaitKey();
-      if (k == "\x1b") return;
+      if (k == key::kEscText) return;
       if (k == "\r") break;
     }
     ClearRows(st, 9, 23);
@@ -216,7 +217,7 @@ void RunTypeAndListen(ProgramState& st) {
       GroupMode(st);
       return;
     }
-    if (u == "\x1b") return;
+    if (u == key::kEscText) return;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "screen/input_field.h"
 
+#include "screen/key_text.h"
+
 namespace keylark {
 namespace {
 
@@ -48,7 +50,7 @@ std::string InputField(const ScreenContext& ui, std::string initialText, int row
     if (c == key::kEsc) {
       ui.Colour(14, ui.normalBackground);
       s.ShowCursor(false);
-      return std::string(1, key::kEsc);
+      return std::string(key::kEscText);
     }
     if (c == key::kEnter) break;
     if (c == key::kBackspace) {

@@ -4,6 +4,7 @@
 
 #include "guidance/hints.h"
 #include "guidance/messages.h"
+#include "screen/key_text.h"
 
 namespace keylark {
 
@@ -52,7 +53,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
       st.Normal();
       const std::string k = st.Pc().WaitKey();
-      if (k == "\x1b") {
+      if (k == key::kEscText) {
         st.ErrorClass = ErrorClass::BadFileNameOrNumber;
         return ErrorOutcome::Continue;
       }

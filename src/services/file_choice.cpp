@@ -10,6 +10,7 @@
 #include "guidance/paged_text.h"
 #include "screen/dir_listing.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "services/errors.h"
 
 namespace keylark {
@@ -143,7 +144,7 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
       continue;
     }
     if (k[0] == key::kEsc) {
-      st.CurrentFileName = std::string(1, key::kEsc);
+      st.CurrentFileName = std::string(key::kEscText);
       leave();
       return;
     }

@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "core/frame.h"
 #include "guidance/hints.h"
+#include "screen/key_text.h"
 #include "screen/screen_area.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
@@ -217,7 +218,7 @@ TestScore ScoreTest(const std::string& testText, const std::string& answer) {
 }
 
 void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& record) {
-  if (fileName == "\x1b") fileName.clear();
+  if (fileName == key::kEscText) fileName.clear();
   if (!fileName.empty()) LoadTestRecord(st, fileName, record);
   st.ErrorClass = ErrorClass::None;
   TextScreen& s = st.Screen();
@@ -253,7 +254,7 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
     } else if (key::Is(k, key::kPgDn)) {
       topRow += 14;
       if (topRow + 14 > rowsNeeded) topRow = rowsNeeded - 14;
-    } else if (k == "\x1b") {
+    } else if (k == key::kEscText) {
       s.ResetScrollRegion();
       return;
     } else if (k == "r" || k == "R") {

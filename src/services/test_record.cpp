@@ -4,6 +4,7 @@
 
 #include "screen/files.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
@@ -82,7 +83,7 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
     st.Colour(14, 11);
     st.WriteAt(12, 30, (fileName + " exists: new name please").substr(0, 51));
     std::string name = InputField(st.Ui(), "", 14, 24, "m", 8);
-    if (name == "\x1b") {
+    if (name == key::kEscText) {
       fileName = name;
       return true;
     }
@@ -113,7 +114,7 @@ bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& r
 void CompleteTestRecord(ProgramState& st, const std::string& sentText, double elapsedSeconds,
                         TestRecord& record) {
   const std::string& name = st.SaveAnswer;
-  if (name.empty() || name == "\x1b" || !EndsWithMrr(name)) return;
+  if (name.empty() || name == key::kEscText || !EndsWithMrr(name)) return;
   bool exists = false;
   Guarded(st, [&] { exists = st.Files().Exists(name); });
   st.ErrorClass = ErrorClass::None;

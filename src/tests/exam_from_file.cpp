@@ -4,6 +4,7 @@
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
@@ -21,7 +22,7 @@ bool ReadExam(ProgramState& st, std::string& examText) {
     ClearRows(st, 3, 25);
     ShowTitleLine(st, "+++++ EXAMS FROM FILES +++++", 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName == "\x1b" || st.CurrentFileName.empty()) return false;
+    if (st.CurrentFileName == key::kEscText || st.CurrentFileName.empty()) return false;
     ClearRows(st, 7, 23);
     if (st.ErrorClass == ErrorClass::NameRejected) {
       st.ErrorClass = ErrorClass::None;

@@ -6,6 +6,7 @@
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
@@ -28,13 +29,13 @@ Start StartCheck(ProgramState& st) {
     ClearRows(st, 5, 21);
     return Start::Rebuild;
   }
-  if (k == "\x1b") return Start::Leave;
+  if (k == key::kEscText) return Start::Leave;
   // The whole help block goes, however many rows it took.
   ClearRows(st, 20, std::clamp(helpEnd - 1, 21, 23));
   for (;;) {
     st.WriteAt(18, 6, "Candidate's Name: ");
     const std::string name = InputField(st.Ui(), "", 0, 0, "m", 30);
-    if (name == "\x1b") {
+    if (name == key::kEscText) {
       st.CandidateName.clear();
       st.Normal();
       ClearRows(st, 18, 19);
@@ -78,7 +79,7 @@ std::string AskAndBuild(ProgramState& st, int groupCount, std::string choice) {
       const std::string answer = InputField(st.Ui(), "", 0, 0, "n", 3);
       st.Normal();
       try {
-        groupCount = answer == "\x1b" ? 0 : std::stoi(answer);
+        groupCount = answer == key::kEscText ? 0 : std::stoi(answer);
       } catch (const std::exception&) {
         groupCount = 0;
       }

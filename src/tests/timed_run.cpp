@@ -3,6 +3,7 @@
 #include "files/editor.h"
 #include "guidance/hints.h"
 #include "morse/sender.h"
+#include "screen/key_text.h"
 #include "services/errors.h"
 #include "services/review.h"
 #include "services/test_record.h"
@@ -30,7 +31,7 @@ void ReviewTakenTest(ProgramState& st, const std::string& text) {
   std::string fileName = st.SaveAnswer;
   bool saved = false;
   Guarded(st, [&] {
-    saved = !fileName.empty() && fileName != "\x1b" && fileName != ".MRR" &&
+    saved = !fileName.empty() && fileName != key::kEscText && fileName != ".MRR" &&
             st.Files().Exists(fileName);
   });
   st.ErrorClass = ErrorClass::None;
