@@ -39,12 +39,12 @@ void ExamFileService(ProgramState& st) {
       st.Settings.SetWordsPerMinute(record.wordsPerMinute);
     }
     ClearRows(st, 5, 23);
-    DrawWindow(s, 9, 8, 17, 72, 14, 3, 0, 1, 0, 0, " Examiner ");
+    DrawDialog(s, {.top = 9, .left = 8, .bottom = 17, .right = 72}, " Examiner ");
     st.WriteAt(11, 21, ("File requested: " + st.CurrentFileName).substr(0, 51));
     st.WriteAt(12, 21, ("File protected by: " + st.ExaminerName).substr(0, 51));
     if (st.SystemSecured == 0) {
       st.WriteAt(14, 21, "Enter your password: ");
-      std::string password = InputField(st.Ui(), "PW", 0, 0, "m", 8);
+      std::string password = InputField(st.Ui(), kPasswordField, 0, 0, kAnyCharacter, 8);
       st.Colour(14, 3);
       ExaminerMode mode = ExaminerMode::ExamFileLogin;
       ExaminerControl(st, mode, st.SystemSecured, password);
@@ -55,7 +55,7 @@ void ExamFileService(ProgramState& st) {
       s.SetScrollRegion(3, 25);
       st.Normal();
       ClearRows(st, 5, 23);
-      DrawWindow(s, 9, 15, 13, 65, 14, 3, 0, 1, 0, 0, " Examiner ");
+      DrawDialog(s, {.top = 9, .left = 15, .bottom = 13, .right = 65}, " Examiner ");
       st.WriteAt(11, 17, "OPEN the system again? <Y>es_<N>o?");
       const std::string k = st.Pc().WaitKey();
       if (k != "N" && k != "n") {

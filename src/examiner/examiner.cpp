@@ -109,7 +109,7 @@ void AppendExaminer(ProgramState& st, const std::string& name, const std::string
 }
 
 std::string ReadPassword(ProgramState& st) {
-  return InputField(st.Ui(), "PW", 0, 0, "m", 8);
+  return InputField(st.Ui(), kPasswordField, 0, 0, kAnyCharacter, 8);
 }
 
 void WaitAnyKey(ProgramState& st) {

@@ -250,7 +250,7 @@ class Editor {
   }
 
   void Dialogue(const std::string& title) {
-    DrawWindow(st_.Screen(), 10, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+    DrawDialog(st_.Screen(), {.top = 10, .left = 9, .bottom = 16, .right = 70}, title);
   }
 
   void Say(int row, int column, const std::string& text) {
@@ -274,7 +274,7 @@ class Editor {
         Dialogue(" Examiner ");
         for (;;) {
           st_.WriteAt(12, 15, "Your Password: ");
-          std::string password = InputField(st_.Ui(), "PW", 0, 0, "m", 8);
+          std::string password = InputField(st_.Ui(), kPasswordField, 0, 0, kAnyCharacter, 8);
           ExaminerMode mode = ExaminerMode::CheckOpenPassword;
           ExaminerControl(st_, mode, st_.SystemSecured, password);
           st_.Colour(14, 11);
@@ -345,7 +345,7 @@ class Editor {
     }
     st_.Write(target_ == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
                              : "Save test as:        .MRR? <ESC> = no save.        ");
-    st_.SaveAnswer = InputField(st_.Ui(), "", 14, 24, "m", 8);
+    st_.SaveAnswer = InputField(st_.Ui(), "", 14, 24, kAnyCharacter, 8);
   }
 
   bool WriteText(const std::string& name) {

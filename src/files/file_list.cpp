@@ -11,7 +11,7 @@ namespace keylark {
 void FileListService(ProgramState& st) {
   ClearRows(st, 3, 23);
   ShowTitleLine(st, "+++++ FILE LIST SERVICE +++++", 1, 4);
-  DrawWindow(st.Screen(), 10, 18, 16, 62, 14, 3, 0, 1, 0, 0, " SELECT ");
+  DrawDialog(st.Screen(), {.top = 10, .left = 18, .bottom = 16, .right = 62}, " SELECT ");
   st.WriteAt(12, 21, "<E>xam or Test file list");
   st.WriteAt(13, 21, "<ANY_OTHER_KEY> for practice files");
   st.WriteAt(14, 40, "<ESC> for Menu . . .");

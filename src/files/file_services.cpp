@@ -105,15 +105,15 @@ void PrintFile(ProgramState& st) {
     st.ErrorClass = ErrorClass::None;
     st.CurrentFileName.clear();
   } else {
-    DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+    OpenPrintWindow(st, " Print File ");
     if (PrinterReady(st)) {
       std::vector<std::string> lines;
       if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
-        std::string out = "\x0e         VANTRELL SOFTWARE\x14\r\n\n\r\n";
-        out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
-        out += "      File:- \x1bG" + name + "\x1bH\r\n\n\r\n";
+        std::string out = PrintoutHeading();
+        out += std::string("      File:- ") + escp::kDoubleStrikeOn + name +
+               escp::kDoubleStrikeOff + "\r\n\n\r\n";
         for (const auto& line : lines) out += "   " + line + "\r\n";
-        out += "\x0c\r\n";
+        out += std::string(escp::kFormFeed) + "\r\n";
         PrintReport(st, out, name);
       } else {
         st.ErrorClass = ErrorClass::None;

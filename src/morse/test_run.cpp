@@ -32,7 +32,7 @@ namespace {
 
 void AutoSpeed(ProgramState& st, const std::string& text, float& savedTicks) {
   Settings& s = st.Settings;
-  DrawWindow(st.Screen(), 7, 15, 16, 65, 14, 3, 0, 1, 0, 0, " AUTO SPEED ");
+  DrawDialog(st.Screen(), {.top = 7, .left = 15, .bottom = 16, .right = 65}, " AUTO SPEED ");
   st.WriteAt(9, 19, "Please stand by . . .");
   const double units = AutoSpeedUnits(text);
   if (s.ElementTicks != 0) savedTicks = s.ElementTicks;

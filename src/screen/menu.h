@@ -9,8 +9,10 @@
 
 namespace keylark {
 
-inline constexpr int kPreviousTitle = -99;
-inline constexpr int kNextTitle = -98;
+// What RunPullDown returns besides an item number.
+inline constexpr int kPreviousTitle = -99;  // Left arrow
+inline constexpr int kNextTitle = -98;      // Right arrow
+inline constexpr int kPullDownEscape = 27;  // Esc
 inline constexpr const char* kRefusalTune = "MB L8 T240 o2 B2>C2E-1.";
 
 inline constexpr int kTitleCount = 7;

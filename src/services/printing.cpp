@@ -1,6 +1,7 @@
 #include "services/printing.h"
 
 #include "screen/upper_case.h"
+#include "screen/window.h"
 #include "services/errors.h"
 
 namespace keylark {
@@ -33,6 +34,16 @@ bool Corrected(ProgramState& st) {
 }
 
 }  // namespace
+
+void OpenPrintWindow(ProgramState& st, const std::string& title) {
+  DrawDialog(st.Screen(), kPrintWindow, title);
+}
+
+std::string PrintoutHeading() {
+  return std::string(escp::kDoubleWidthLine) + "         VANTRELL SOFTWARE" +
+         escp::kDoubleWidthOff + "\r\n\n\r\n" +
+         "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
+}
 
 bool AskYesNo(ProgramState& st) {
   for (;;) {

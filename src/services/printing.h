@@ -4,9 +4,28 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "screen/screen_rect.h"
 
 namespace keylark {
 
+// The Epson printer codes the printouts use.
+namespace escp {
+inline constexpr const char kDoubleWidthLine[] = "\x0e";  // to the end of the line
+inline constexpr const char kDoubleWidthOff[] = "\x14";
+inline constexpr const char kDoubleStrikeOn[] = "\x1bG";
+inline constexpr const char kDoubleStrikeOff[] = "\x1bH";
+inline constexpr const char kFormFeed[] = "\x0c";
+}  // namespace escp
+
+// The dialog window every printout runs in; PrinterReady and PrintReport write
+// their lines into it.
+inline constexpr ScreenRect kPrintWindow{.top = 9, .left = 9, .bottom = 16, .right = 70};
+
+// Draws the print window with its title (" Print File ").
+void OpenPrintWindow(ProgramState& st, const std::string& title);
+// The maker's name in double width and the system's heading that open every
+// printout, each followed by a blank line.
+std::string PrintoutHeading();
 // Waits for Y or N (either case).
 bool AskYesNo(ProgramState& st);
 // Asks "Printer on line and paper in?" in the open print window and probes the

@@ -18,6 +18,9 @@ namespace keylark {
 namespace {
 
 constexpr int kLineWidth = 60;
+// The review's windows are taken away again from everything below the menu bar.
+constexpr ScreenRect kBelowMenuBar{.top = 3, .left = 1, .bottom = 25, .right = 80};
+constexpr ScreenRect kResultsWindow{.top = 9, .left = 9, .bottom = 16, .right = 70};
 
 std::string Field(const std::string& s, size_t width) {
   std::string out = s.substr(0, width);
@@ -134,12 +137,12 @@ void ResultsLines(ProgramState& st, const std::string& test, const TestScore& sc
 void ResultsWindow(ProgramState& st, const std::string& test, const std::string& answer) {
   TextScreen& s = st.Screen();
   ScreenAreaBuffer saved;
-  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
-  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Results ");
+  SaveScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
+  DrawDialog(s, kResultsWindow, " Results ");
   ResultsLines(st, test, ScoreTest(test, answer), 11, 15, "", false, nullptr);
   st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
   st.Pc().WaitKey();
-  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }
 
 std::string Pieces(const std::string& text) {
@@ -154,26 +157,25 @@ std::string Report(ProgramState& st, const std::string& fileName, const TestReco
                    const std::string& answer) {
   const std::string test = r.testText;
   const TestScore score = ScoreTest(test, answer);
-  std::string out;
-  out += "\x0e         VANTRELL SOFTWARE\x14\r\n";
-  out += "\n\r\n";
-  out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n";
-  out += "\n\r\n";
+  auto bold = [](const std::string& text) {
+    return escp::kDoubleStrikeOn + text + escp::kDoubleStrikeOff + "\r\n";
+  };
+  std::string out = PrintoutHeading();
   out += " " + HeaderLine1(r) + "\r\n";
   out += HeaderLine2(st, fileName, r) + "\r\n";
   out += "\r\n";
-  out += "      \x1bGThis was the test:-\x1bH\r\n";
+  out += "      " + bold("This was the test:-");
   out += Pieces(test);
   if (test.size() > 3500) {
-    out += "\x0c\r\n";
+    out += std::string(escp::kFormFeed) + "\r\n";
     out += "Page 2 by: " + Field(r.candidate, 38) + " Date: " + r.date +
            " Time: " + r.time.substr(0, 5) + "\r\n";
   }
-  out += "\r\n      \x1bGThese were the answers:-\x1bH\r\n";
+  out += "\r\n      " + bold("These were the answers:-");
   out += Pieces(answer);
-  out += "\r\n\x1bG      SUMMARY of RESULTS :-\x1bH\r\n";
+  out += "\r\n" + bold("      SUMMARY of RESULTS :-");
   ResultsLines(st, test, score, 0, 0, "   ", true, &out);
-  out += "\x0c\r\n";
+  out += std::string(escp::kFormFeed) + "\r\n";
   return out;
 }
 
@@ -181,12 +183,12 @@ void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r
               const std::string& answer) {
   TextScreen& s = st.Screen();
   ScreenAreaBuffer saved;
-  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
-  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print Results ");
+  SaveScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
+  OpenPrintWindow(st, " Print Results ");
   if (PrinterReady(st)) {
     PrintReport(st, Report(st, fileName, r, answer), "Test by " + r.candidate);
   }
-  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
     if (!exists || length <= 10) break;
     st.Colour(14, 11);
     st.WriteAt(12, 30, (fileName + " exists: new name please").substr(0, 51));
-    std::string name = InputField(st.Ui(), "", 14, 24, "m", 8);
+    std::string name = InputField(st.Ui(), "", 14, 24, kAnyCharacter, 8);
     if (name == key::kEscText) {
       fileName = name;
       return true;

@@ -34,7 +34,7 @@ Start StartCheck(ProgramState& st) {
   ClearRows(st, 20, std::clamp(helpEnd - 1, 21, 23));
   for (;;) {
     st.WriteAt(18, 6, "Candidate's Name: ");
-    const std::string name = InputField(st.Ui(), "", 0, 0, "m", 30);
+    const std::string name = InputField(st.Ui(), "", 0, 0, kAnyCharacter, 30);
     if (name == key::kEscText) {
       st.CandidateName.clear();
       st.Normal();
@@ -76,7 +76,7 @@ std::string AskAndBuild(ProgramState& st, int groupCount, std::string choice) {
     ClearRows(st, 18, 19);
     while (groupCount <= 0) {
       st.WriteAt(18, 6, "How many groups/words (5 symbols + 1 space each)? ");
-      const std::string answer = InputField(st.Ui(), "", 0, 0, "n", 3);
+      const std::string answer = InputField(st.Ui(), "", 0, 0, kRefuseLetters, 3);
       st.Normal();
       try {
         groupCount = answer == key::kEscText ? 0 : std::stoi(answer);
