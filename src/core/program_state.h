@@ -124,7 +124,9 @@ class ProgramState {
   int CurrentTitle = 0;
   int CurrentItem = 0;
 
-  // Texts the features share.
+  // Texts the features share. The main loop empties SendText after every menu
+  // choice, so that each feature starts without a text for the sender, though
+  // no feature of this system assembles one there.
   std::string SendText;
   std::string AnswerText;
   std::string CandidateName;

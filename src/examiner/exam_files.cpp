@@ -4,6 +4,7 @@
 #include "examiner/examiner.h"
 #include "screen/input_field.h"
 #include "screen/key_text.h"
+#include "screen/upper_case.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 #include "services/review.h"
@@ -58,7 +59,7 @@ void ExamFileService(ProgramState& st) {
       DrawDialog(s, {.top = 9, .left = 15, .bottom = 13, .right = 65}, " Examiner ");
       st.WriteAt(11, 17, "OPEN the system again? <Y>es_<N>o?");
       const std::string k = st.Pc().WaitKey();
-      if (k != "N" && k != "n") {
+      if (UpperCase(k) != "N") {
         st.SystemSecured = 0;
         st.SecurePassword.clear();
       }

@@ -3,6 +3,7 @@
 #include "core/frame.h"
 #include "guidance/messages.h"
 #include "screen/key_text.h"
+#include "screen/upper_case.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 
@@ -20,7 +21,7 @@ void FileListService(ProgramState& st) {
   ClearRows(st, 10, 17);
   st.At(5, 10);
   if (k == key::kEscText) return;
-  if (k == "e" || k == "E") {
+  if (UpperCase(k) == "E") {
     st.Write("List of Files ********.MRR in current directory:-");
     ChooseFile(st, FileListMode::ListResults);
   } else {

@@ -145,7 +145,7 @@ void DeleteFile(ProgramState& st) {
     st.WriteAt(22, 10, (" Are you sure you want to delete " + name + " <Y>_<N>?").substr(0, 71));
     ShowHintText(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
     const std::string k = st.Pc().WaitKey();
-    if (k == "Y" || k == "y") {
+    if (UpperCase(k) == "Y") {
       Guarded(st, [&] { st.Files().Delete(name); });
       const bool missing = st.ErrorClass == ErrorClass::FileNotFound;
       st.ErrorClass = ErrorClass::None;

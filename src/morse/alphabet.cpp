@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/frame.h"
+#include "guidance/hints.h"
 #include "screen/key_text.h"
 #include "screen/upper_case.h"
 
@@ -149,6 +150,16 @@ void InsertSpaces(ProgramState& st, const std::string& text) {
     out += text[i];
   }
   st.SpacedText = out;
+}
+
+std::string AskInsertSpaces(ProgramState& st, std::string& text) {
+  ShowHint(st, "Insert");
+  const std::string k = UpperCase(st.Pc().WaitKey());
+  if (k == "I") {
+    InsertSpaces(st, text);
+    text = st.SpacedText;
+  }
+  return k;
 }
 
 void CleanTypedText(std::string& text) {

@@ -66,11 +66,10 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
       st.WriteAt(21, 10, std::string(32, ' '));
     }
     const std::string nForm = DisplayFormOf(n);
-    if (s.copyColumn >= 65 && s.copyColumn <= 74 && (nForm == " " || nForm.back() == ']')) {
-      NextCopyRow(st, s);
-    } else if (s.copyColumn >= 75) {
-      NextCopyRow(st, s);
-    }
+    // The copy goes on below after a blank or a prosign near the row's end,
+    // and after anything at its end.
+    const bool wordEnd = nForm == " " || nForm.back() == ']';
+    if (s.copyColumn >= 75 || (s.copyColumn >= 65 && wordEnd)) NextCopyRow(st, s);
     return Answer::Correct;
   }
   if (n == "\b") {

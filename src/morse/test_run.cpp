@@ -50,7 +50,7 @@ void AutoSpeed(ProgramState& st, const std::string& text, float& savedTicks) {
   st.WriteAt(13, 19, "do you want Auto Speed to adjust this test");
   st.WriteAt(14, 19, "to" + NumberText(s.WordsPerMinute) + "w.p.m?  <Y>es_<N>o?");
   const std::string k = st.Pc().WaitKey();
-  if (k == "y" || k == "Y") s.ElementTicks = adjusted;
+  if (UpperCase(k) == "Y") s.ElementTicks = adjusted;
   st.Normal();
 }
 

@@ -167,16 +167,12 @@ void RunPracticeGroups(ProgramState& st) {
     if (restart || selection.empty()) continue;
 
     std::string shownSelection = selection;
-    for (;;) {
+    OfferChanges(st, [&] {
       ShowTitleLine(st, "GROUP PRACTICE - ( " + shownSelection + " )", 1, 4);
       ClearRows(st, 5, 23);
       st.WriteAt(5, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
       st.WriteAt(7, 17, "Do you want to make any changes?  <Y>es/<N>o");
-      ShowHint(st, "Chg");
-      if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-      SetupMode mode = SetupMode::Temporary;
-      SetupScreen(st, mode);
-    }
+    });
     ClearRows(st, 6, 7);
     ShowHelpFrom(st, "12", "13", 7);
     ShowHint(st, "SC");
@@ -199,11 +195,8 @@ void RunPracticeGroups(ProgramState& st) {
     std::string answerKey;
     if (groupLength > 1) {
       st.WriteAt(9, 10, "Insert Spaces? - see Help.");
-      ShowHint(st, "Insert");
-      answerKey = UpperCase(st.Pc().WaitKey());
+      answerKey = AskInsertSpaces(st, practiceText);
       if (answerKey == "I") {
-        InsertSpaces(st, practiceText);
-        practiceText = st.SpacedText;
         ClearRows(st, 7, 7);
         st.WriteAt(5, 17, SettingsLine(st.Settings, " + spaces: Tone = "));
       }

@@ -161,11 +161,7 @@ void GroupMode(ProgramState& st) {
   if (UpperCase(st.Pc().WaitKey()) == "C") {
     playMode = SendMode::ContinuousShow;
     st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
-    ShowHint(st, "Insert");
-    if (UpperCase(st.Pc().WaitKey()) == "I") {
-      InsertSpaces(st, groupText);
-      groupText = st.SpacedText;
-    }
+    AskInsertSpaces(st, groupText);
   }
   ClearRows(st, 8, 22);
   ShowMessage(st, "R");
@@ -189,16 +185,12 @@ void GroupMode(ProgramState& st) {
 }  // namespace
 
 void RunTypeAndListen(ProgramState& st) {
-  for (;;) {
+  OfferChanges(st, [&] {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, "+++++ TYPE AND LISTEN +++++", 1, 4);
     st.WriteAt(6, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
-    ShowHint(st, "Chg");
-    if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-    SetupMode mode = SetupMode::Temporary;
-    SetupScreen(st, mode);
-  }
+  });
   ShowHint(st, "IG");
   ClearRows(st, 7, 22);
   for (;;) {

@@ -60,7 +60,8 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       return ErrorOutcome::Retry;
     }
     default: {
-      // The number without its trailing blank: a blank and the digits.
+      // A blank before the number, none after it (unlike a number written on
+      // its own).
       const std::string number = " " + std::to_string(e);
       ShowHintText(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
       const std::string k = st.Pc().WaitKey();

@@ -11,6 +11,7 @@
 #include "screen/dir_listing.h"
 #include "screen/files.h"
 #include "screen/key_text.h"
+#include "screen/upper_case.h"
 #include "services/errors.h"
 
 namespace keylark {
@@ -80,9 +81,7 @@ void CheckFileName(ProgramState& st, std::string& name) {
       st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
-    for (auto& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    name = UpperCase(name);
     bool restart = false;
     for (size_t i = 0; i < name.size(); ++i) {
       const auto c = static_cast<unsigned char>(name[i]);
@@ -148,7 +147,7 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
       leave();
       return;
     }
-    if (k == "T" || k == "t") {
+    if (UpperCase(k) == "T") {
       st.WriteAt(22, 11, "Type File Name (Max 8 Alphanumerics) :-");
       std::string name = st.Pc().ReadLine(true);
       CheckFileName(st, name);

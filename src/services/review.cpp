@@ -114,14 +114,9 @@ void ResultsLines(ProgramState& st, const std::string& test, const TestScore& sc
     }
   };
   if (test.size() <= 3500) {
-    if (print) {
-      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
-      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
-    } else {
-      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
-      ++row;
-      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
-    }
+    emit("Score: " + FixedText(score.percent, 5, 1) + "%");
+    if (!print) ++row;  // a blank row between the two in the window
+    emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
     return;
   }
   for (int b = 1; b <= 5; b += 2) {
@@ -259,9 +254,9 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
     } else if (k == key::kEscText) {
       s.ResetScrollRegion();
       return;
-    } else if (k == "r" || k == "R") {
+    } else if (UpperCase(k) == "R") {
       ResultsWindow(st, test, answer);
-    } else if (k == "p" || k == "P") {
+    } else if (UpperCase(k) == "P") {
       Printout(st, fileName, record, answer);
     }
   }

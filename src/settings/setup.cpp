@@ -102,14 +102,18 @@ bool ReadSettings(ProgramState& st) {
   return true;
 }
 
-void ShowSetupValue(ProgramState& st, const std::string& text, int row, int currentLine) {
-  if (row == currentLine) {
-    if (st.Settings.SchemeName == "BW") {
-      st.Colour(0, 7);
-    } else {
-      st.Colour(7, 0);
-    }
+// The colours of the current line: black on grey in black and white, grey on
+// black in colour.
+void Reverse(ProgramState& st) {
+  if (st.Settings.SchemeName == "BW") {
+    st.Colour(0, 7);
+  } else {
+    st.Colour(7, 0);
   }
+}
+
+void ShowSetupValue(ProgramState& st, const std::string& text, int row, int currentLine) {
+  if (row == currentLine) Reverse(st);
   size_t start = 0;
   while (start < text.size() && text[start] == ' ') ++start;
   st.Write(text.substr(start));
@@ -141,14 +145,6 @@ void DrawSetupLines(ProgramState& st, int current) {
     st.WriteAt(l.row, 60, "- ");
     ShowSetupValue(st, l.value, l.row, current);
     st.Write(l.unit);
-  }
-}
-
-void Reverse(ProgramState& st) {
-  if (st.Settings.SchemeName == "BW") {
-    st.Colour(0, 7);
-  } else {
-    st.Colour(7, 0);
   }
 }
 
@@ -207,6 +203,25 @@ void PlaySetupDemo(ProgramState& st) {
     pc.PlayTone(kSilentFrequency, dit);
     pc.PlayTone(f, 3 * dit);
     pc.PlayTone(kSilentFrequency, 3 * dit);
+  }
+}
+
+std::string AskForChanges(ProgramState& st) {
+  ShowHint(st, "Chg");
+  const std::string k = UpperCase(st.Pc().WaitKey());
+  if (k == "Y") {
+    SetupMode mode = SetupMode::Temporary;
+    SetupScreen(st, mode);
+  }
+  return k;
+}
+
+void OfferChanges(ProgramState& st, const std::function<void()>& drawScreen,
+                  const std::function<void()>& afterSetup) {
+  for (;;) {
+    drawScreen();
+    if (AskForChanges(st) != "Y") return;
+    if (afterSetup) afterSetup();
   }
 }
 

@@ -3,6 +3,7 @@
 // test features.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/program_state.h"
@@ -37,5 +38,14 @@ std::string SettingsLine(const Settings& s, const std::string& toneLabel = " : T
                          const std::string& videoLabel = " : Video = ");
 // Plays K four times at the current tone and speed.
 void PlaySetupDemo(ProgramState& st);
+
+// "Do you want to make any changes?" after the practice and test screens show
+// the settings: the "Chg" hint and one key; Y runs the temporary setup screen.
+// Returns the key in capitals.
+std::string AskForChanges(ProgramState& st);
+// Draws the screen that shows the settings and asks, and after each temporary
+// setup runs `afterSetup` and draws it again, until a key other than Y.
+void OfferChanges(ProgramState& st, const std::function<void()>& drawScreen,
+                  const std::function<void()>& afterSetup = {});
 
 }  // namespace keylark

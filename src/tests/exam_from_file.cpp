@@ -57,23 +57,18 @@ void RunExamFromFile(ProgramState& st) {
   st.CurrentFileName.clear();
   std::string examText;
   if (ReadExam(st, examText)) {
-    for (;;) {
-      ClearRows(st, 7, 8);
-      st.WriteAt(6, 21, SettingsLine(st.Settings));
-      st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
-      ShowHelpFrom(st, "5", "6", 8);
-      ShowHint(st, "Chg");
-      if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-      SetupMode mode = SetupMode::Temporary;
-      SetupScreen(st, mode);
-      ClearRows(st, 3, 25);
-    }
+    OfferChanges(
+        st,
+        [&] {
+          ClearRows(st, 7, 8);
+          st.WriteAt(6, 21, SettingsLine(st.Settings));
+          st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
+          ShowHelpFrom(st, "5", "6", 8);
+        },
+        [&] { ClearRows(st, 3, 25); });
     ClearRows(st, 7, 21);
     st.WriteAt(8, 10, "<I>nsert Spaces? Press <I>");
-    ShowHint(st, "Insert");
-    if (UpperCase(st.Pc().WaitKey()) == "I") {
-      InsertSpaces(st, examText);
-      examText = st.SpacedText;
+    if (AskInsertSpaces(st, examText) == "I") {
       ClearRows(st, 7, 7);
       st.WriteAt(6, 17, SettingsLine(st.Settings, " + spaces: Tone = "));
     }

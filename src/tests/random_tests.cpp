@@ -21,11 +21,8 @@ enum class Start { Go, Rebuild, Leave };
 Start StartCheck(ProgramState& st) {
   int helpEnd = 20;
   ShowHelpSection(st, "5", "6", helpEnd);
-  ShowHint(st, "Chg");
-  const std::string k = UpperCase(st.Pc().WaitKey());
+  const std::string k = AskForChanges(st);
   if (k == "Y") {
-    SetupMode mode = SetupMode::Temporary;
-    SetupScreen(st, mode);
     ClearRows(st, 5, 21);
     return Start::Rebuild;
   }
@@ -53,6 +50,14 @@ Start StartCheck(ProgramState& st) {
   return Start::Go;
 }
 
+// Random symbols of the pool, every sixth turned into a blank: groups of five,
+// each followed by a blank.
+std::string RandomGroups(ProgramState& st, const std::string& pool) {
+  std::string text = MakeRandomText(st, pool);
+  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  return text;
+}
+
 std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& choice) {
   std::string pool;
   const size_t wanted = size_t{6} * static_cast<size_t>(groupCount);
@@ -60,8 +65,7 @@ std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& 
   while (pool.size() <= wanted) {
     for (int i = 0; i < last; ++i) pool.push_back(MorseTable()[static_cast<size_t>(i)].symbol);
   }
-  std::string text = MakeRandomText(st, pool);
-  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  std::string text = RandomGroups(st, pool);
   text.resize(wanted);
   return text;
 }
@@ -96,9 +100,7 @@ std::string BuildLongText(ProgramState& st) {
     for (const std::string set : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"}) {
       std::string pool;
       while (pool.size() <= 600) pool += set;
-      std::string part = MakeRandomText(st, pool);
-      for (size_t i = 5; i < part.size(); i += 6) part[i] = ' ';
-      text += part.substr(0, 600);
+      text += RandomGroups(st, pool).substr(0, 600);
     }
   }
   return text;
