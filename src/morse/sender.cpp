@@ -121,6 +121,46 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, SendMode mode) {
   pc.PlayTone(kSilentFrequency, 2 * s.dit);
 }
 
+void ShowStartHint(ProgramState& st, SendMode mode) {
+  switch (mode) {
+    case SendMode::TestCopy:
+    case SendMode::PausedCopy:
+    case SendMode::GroupSend:
+      ShowHint(st, "QK");
+      break;
+    case SendMode::ContinuousShow:
+      ShowHint(
+          st, st.FilePracticeMode == FilePracticeMode::Listen ? HintCode("Abort") : HintCode("QK"));
+      break;
+    default:
+      break;
+  }
+}
+
+// Sends one character of the text: in paused copying again and again until
+// the learner answers it, in continuous showing followed by its echo. False
+// when Esc ends the sending.
+bool SendCharacter(ProgramState& st, SendState& s, char ch, SendMode mode) {
+  for (;;) {
+    SendSymbol(st, s, ch, mode);
+    if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) return true;
+    if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
+      st.Pc().FlushKeys();
+      return false;
+    }
+    if (mode == SendMode::ContinuousShow) {
+      const std::string shown = DisplayFormOf(std::string(1, ch));
+      st.WriteAt(s.copyRow, s.copyColumn, shown);
+      s.copyColumn += static_cast<int>(shown.size());
+      if (s.copyColumn >= 75) NextCopyRow(st, s);
+      return true;
+    }
+    const Answer answer = AnswerStep(st, s, ch);
+    if (answer == Answer::Correct) return true;
+    if (answer == Answer::Escape) return false;
+  }
+}
+
 }  // namespace
 
 void CopyCollector(ProgramState& st, std::string& keys) {
@@ -163,29 +203,20 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
   s.dit = settings.ElementTicks;
   s.dah = 3 * s.dit;
   st.Screen().ShowCursor(false);
-  switch (mode) {
-    case SendMode::TestCopy:
-    case SendMode::PausedCopy:
-    case SendMode::GroupSend:
-      ShowHint(st, "QK");
-      break;
-    case SendMode::ContinuousShow:
-      ShowHint(
-          st, st.FilePracticeMode == FilePracticeMode::Listen ? HintCode("Abort") : HintCode("QK"));
-      break;
-    default:
-      break;
-  }
+  ShowStartHint(st, mode);
   st.CorrectCount = 0;
   st.WrongCount = 0;
   st.RepeatCount = 0;
   float savedTicks = 0;
+  // Auto Speed changes the dit length for one test only.
+  auto restoreSpeed = [&] {
+    if (savedTicks != 0) settings.ElementTicks = savedTicks;
+  };
   double startTime = 0;
   const bool testMode = mode == SendMode::TestCopy || mode == SendMode::LongTestCopy;
   if (testMode) {
-    const bool go = PrepareTestRun(st, text, mode, savedTicks, startTime);
-    if (!go) {
-      if (savedTicks != 0) settings.ElementTicks = savedTicks;
+    if (!PrepareTestRun(st, text, mode, savedTicks, startTime)) {
+      restoreSpeed();
       return;
     }
     s.dit = settings.ElementTicks;
@@ -193,32 +224,13 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
   }
   st.Pc().FlushKeys();
   for (char raw : text) {
-    const char ch = UpperChar(raw);
     if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
-    for (;;) {
-      SendSymbol(st, s, ch, mode);
-      if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) break;
-      if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
-        st.Pc().FlushKeys();
-        if (savedTicks != 0) settings.ElementTicks = savedTicks;
-        return;
-      }
-      if (mode == SendMode::ContinuousShow) {
-        const std::string shown = DisplayFormOf(std::string(1, ch));
-        st.WriteAt(s.copyRow, s.copyColumn, shown);
-        s.copyColumn += static_cast<int>(shown.size());
-        if (s.copyColumn >= 75) NextCopyRow(st, s);
-        break;
-      }
-      const Answer answer = AnswerStep(st, s, ch);
-      if (answer == Answer::Correct) break;
-      if (answer == Answer::Escape) {
-        if (savedTicks != 0) settings.ElementTicks = savedTicks;
-        return;
-      }
+    if (!SendCharacter(st, s, UpperChar(raw), mode)) {
+      restoreSpeed();
+      return;
     }
   }
-  if (savedTicks != 0) settings.ElementTicks = savedTicks;
+  restoreSpeed();
   if (testMode) {
     FinishTestRun(st, mode, startTime);
   } else if (mode == SendMode::PausedCopy || mode == SendMode::GroupSend) {

@@ -79,6 +79,35 @@ void PrintHotLabel(const ScreenContext& ui, const std::string& label, const Menu
   }
 }
 
+namespace {
+
+// An arrow, Home, End, PgUp or PgDn in a pull-down: the item it moves to, or
+// kPreviousTitle or kNextTitle; 0 for any other extended key.
+int PullDownMove(unsigned char scan, int current, int itemCount) {
+  if (scan == key::kUp) return current == 1 ? itemCount : current - 1;
+  if (scan == key::kDown) return current == itemCount ? 1 : current + 1;
+  if (scan == key::kHome || scan == key::kPgUp) return 1;
+  if (scan == key::kEnd || scan == key::kPgDn) return itemCount;
+  if (scan == key::kLeft) return kPreviousTitle;
+  if (scan == key::kRight) return kNextTitle;
+  return 0;
+}
+
+// The last shown item whose hot letter the key is, or 0.
+int ItemOfHotLetter(const MenuTables& tables, int title, int itemCount, char marker,
+                    const std::string& k) {
+  const auto code = static_cast<unsigned char>(k[0]);
+  int chosen = 0;
+  if (code >= 32 && code <= 127) {
+    for (int i = 1; i <= itemCount; ++i) {
+      if (HotLetter(tables.Labels[title][i], marker) == Upper(k)) chosen = i;
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
 int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,
                 int labelColumn, int rowBase, char marker, const MenuColours& colours) {
   const int m = LongestLabel(tables, title, itemCount) - 1;
@@ -98,50 +127,28 @@ int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, in
   drawItem(current, 2);
   for (;;) {
     const std::string k = ui.pc.WaitKey();
-    int next = current;
     if (key::IsExtended(k)) {
-      const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == key::kUp) {
-        next = current == 1 ? itemCount : current - 1;
-      } else if (scan == key::kDown) {
-        next = current == itemCount ? 1 : current + 1;
-      } else if (scan == key::kHome || scan == key::kPgUp) {
-        next = 1;
-      } else if (scan == key::kEnd || scan == key::kPgDn) {
-        next = itemCount;
-      } else if (scan == key::kLeft) {
-        return kPreviousTitle;
-      } else if (scan == key::kRight) {
-        return kNextTitle;
-      } else {
+      const int next = PullDownMove(static_cast<unsigned char>(k[1]), current, itemCount);
+      if (next == kPreviousTitle || next == kNextTitle) return next;
+      if (next == 0) {
         ui.pc.PlayMusic(kRefusalTune);
-        continue;
+      } else if (next != current) {
+        drawItem(current, 1);
+        current = next;
+        drawItem(current, 2);
       }
-    } else if (k[0] == key::kEnter) {
-      return current;
-    } else if (k[0] == key::kEsc) {
-      return kPullDownEscape;
-    } else {
-      const auto code = static_cast<unsigned char>(k[0]);
-      int chosen = 0;
-      if (code >= 32 && code <= 127) {
-        for (int i = 1; i <= itemCount; ++i) {
-          if (HotLetter(tables.Labels[title][i], marker) == Upper(k)) chosen = i;
-        }
-      }
-      if (chosen == 0) {
-        ui.pc.PlayMusic(kRefusalTune);
-        continue;
-      }
-      drawItem(current, 1);
-      drawItem(chosen, 2);
-      return chosen;
+      continue;
     }
-    if (next != current) {
-      drawItem(current, 1);
-      current = next;
-      drawItem(current, 2);
+    if (k[0] == key::kEnter) return current;
+    if (k[0] == key::kEsc) return kPullDownEscape;
+    const int chosen = ItemOfHotLetter(tables, title, itemCount, marker, k);
+    if (chosen == 0) {
+      ui.pc.PlayMusic(kRefusalTune);
+      continue;
     }
+    drawItem(current, 1);
+    drawItem(chosen, 2);
+    return chosen;
   }
 }
 

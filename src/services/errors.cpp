@@ -8,10 +8,58 @@
 
 namespace keylark {
 
+namespace {
+
+// The failures a feature expects and tests for, with the class each records.
+struct ExpectedFailure {
+  int number;
+  ErrorClass errorClass;
+};
+
+constexpr ExpectedFailure kExpectedFailures[] = {
+    {err::kBadFileNameOrNumber, ErrorClass::BadFileNameOrNumber},
+    {err::kFileNotFound, ErrorClass::FileNotFound},
+    {err::kFileAlreadyExists, ErrorClass::FileExists},
+    {err::kBadFileName, ErrorClass::BadFileName},
+};
+
+// A faulty medium: the user may mend it and try again, or give up with Esc so
+// that a medium that stays faulty cannot trap them.
+ErrorOutcome RetryOrGiveUp(ProgramState& st) {
+  DrawMessage(st, "M");
+  st.Colour(15, st.ColourScheme.HintBackground);
+  st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
+  st.Normal();
+  if (st.Pc().WaitKey() == key::kEscText) {
+    st.ErrorClass = ErrorClass::BadFileNameOrNumber;
+    return ErrorOutcome::Continue;
+  }
+  return ErrorOutcome::Retry;
+}
+
+// Any other failure: Enter goes on with the next step, any other key ends the
+// program.
+ErrorOutcome ContinueOrEnd(ProgramState& st, int e) {
+  // A blank before the number, none after it (unlike a number written on its
+  // own).
+  const std::string number = " " + std::to_string(e);
+  ShowHintText(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
+  if (st.Pc().WaitKey() == "\r") return ErrorOutcome::Continue;
+  throw EndProgram(1);
+}
+
+}  // namespace
+
 ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
   st.LastError = e;
   st.At(19, 10);
   st.Pc().Bell();
+  for (const ExpectedFailure& expected : kExpectedFailures) {
+    if (expected.number == e) {
+      st.ErrorClass = expected.errorClass;
+      return ErrorOutcome::Continue;
+    }
+  }
   switch (e) {
     case err::kSubscriptOutOfRange:
       st.WriteLine("Subscript out of range in " + std::to_string(e));
@@ -21,18 +69,6 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
     case err::kIllegalFunctionCall:
       ShowMessage(st, "I");
       throw EndProgram(1);
-    case err::kBadFileNameOrNumber:
-      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
-      return ErrorOutcome::Continue;
-    case err::kFileNotFound:
-      st.ErrorClass = ErrorClass::FileNotFound;
-      return ErrorOutcome::Continue;
-    case err::kFileAlreadyExists:
-      st.ErrorClass = ErrorClass::FileExists;
-      return ErrorOutcome::Continue;
-    case err::kBadFileName:
-      st.ErrorClass = ErrorClass::BadFileName;
-      return ErrorOutcome::Continue;
     case err::kPathFileAccess:
       ShowMessage(st, "D");
       // A folder or a refused access stays so: the step is given up and the
@@ -46,28 +82,10 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       ShowMessageText(st, " Disk full, p" + MessageText("").substr(2));
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
-    case err::kDeviceIoError: {
-      DrawMessage(st, "M");
-      // A medium that stays faulty must not trap the user: Esc gives up.
-      st.Colour(15, st.ColourScheme.HintBackground);
-      st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
-      st.Normal();
-      const std::string k = st.Pc().WaitKey();
-      if (k == key::kEscText) {
-        st.ErrorClass = ErrorClass::BadFileNameOrNumber;
-        return ErrorOutcome::Continue;
-      }
-      return ErrorOutcome::Retry;
-    }
-    default: {
-      // A blank before the number, none after it (unlike a number written on
-      // its own).
-      const std::string number = " " + std::to_string(e);
-      ShowHintText(st, " Error" + number + " : <ENTER> to continue, any other key to abort. ");
-      const std::string k = st.Pc().WaitKey();
-      if (k == "\r") return ErrorOutcome::Continue;
-      throw EndProgram(1);
-    }
+    case err::kDeviceIoError:
+      return RetryOrGiveUp(st);
+    default:
+      return ContinueOrEnd(st, e);
   }
 }
 

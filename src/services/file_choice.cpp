@@ -99,8 +99,12 @@ void CheckFileName(ProgramState& st, std::string& name) {
   }
 }
 
-void ChooseFile(ProgramState& st, FileListMode mode) {
-  const std::string ext = Extension(mode);
+namespace {
+
+// The names of the folder's files with the extension, from the listing; an
+// empty list when it could not be made (its failure is not the caller's to
+// handle).
+std::vector<std::string> ListedNames(ProgramState& st, const std::string& ext) {
   std::vector<std::string> names;
   const bool listed = Guarded(st, [&] { WriteDirListing(st.Files(), ext); }) && Guarded(st, [&] {
                         for (const std::string& line : st.Files().ReadLines(kDirListingName)) {
@@ -108,9 +112,45 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
                             names.push_back(line.substr(0, 8));
                         }
                       });
-  // A listing that could not be made shows an empty list; its failure is not
-  // the caller's to handle.
   if (!listed) st.ErrorClass = ErrorClass::None;
+  return names;
+}
+
+// An arrow moves the choice through the rows of six, wrapping at either end.
+int MovedSelection(unsigned char scan, int selection, int count) {
+  if (scan == key::kDown) selection += 6;
+  if (scan == key::kUp) selection -= 6;
+  if (scan == key::kLeft) selection -= 1;
+  if (scan == key::kRight) selection += 1;
+  if (selection < 1) selection = count;
+  if (selection > count) selection = 1;
+  return selection;
+}
+
+// The name typed after T, or the chosen one after Enter, checked by the rules
+// and given the extension whether they accept it or not. Empty for any other
+// key.
+std::string ChosenName(ProgramState& st, const std::string& k,
+                       const std::vector<std::string>& names, int selection,
+                       const std::string& ext) {
+  std::string name;
+  if (UpperCase(k) == "T") {
+    st.WriteAt(22, 11, "Type File Name (Max 8 Alphanumerics) :-");
+    name = st.Pc().ReadLine(true);
+  } else if (k[0] == key::kEnter) {
+    if (!names.empty()) name = names[static_cast<size_t>(selection - 1)];
+  } else {
+    return {};
+  }
+  CheckFileName(st, name);
+  return name.append(".").append(ext);
+}
+
+}  // namespace
+
+void ChooseFile(ProgramState& st, FileListMode mode) {
+  const std::string ext = Extension(mode);
+  const std::vector<std::string> names = ListedNames(st, ext);
   const int count = static_cast<int>(names.size());
   if (!Chooses(mode)) {
     ListNames(st, names);
@@ -119,12 +159,6 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
   int selection = 1;
   ShowHint(st, "A+B");
   int firstRow = 0;
-  // Names on the last row of the list stand where the callers' screens put
-  // nothing of their own: they go when the choice is made.
-  const bool usesLastRow = count > (kFileListRows - 1) * 6;
-  auto leave = [&] {
-    if (usesLastRow) ClearRows(st, 7 + kFileListRows - 1, 7 + kFileListRows - 1);
-  };
   for (;;) {
     // More names than rows: the list scrolls so that the chosen one is seen.
     const int selectedRow = (selection - 1) / 6;
@@ -133,35 +167,19 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
     ShowNames(st, names, selection, firstRow);
     const std::string k = st.Pc().WaitKey();
     if (key::IsExtended(k)) {
-      const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == key::kDown) selection += 6;
-      if (scan == key::kUp) selection -= 6;
-      if (scan == key::kLeft) selection -= 1;
-      if (scan == key::kRight) selection += 1;
-      if (selection < 1) selection = count;
-      if (selection > count) selection = 1;
+      selection = MovedSelection(static_cast<unsigned char>(k[1]), selection, count);
       continue;
     }
-    if (k[0] == key::kEsc) {
-      st.CurrentFileName = std::string(key::kEscText);
-      leave();
-      return;
+    std::string chosen =
+        k[0] == key::kEsc ? std::string(key::kEscText) : ChosenName(st, k, names, selection, ext);
+    if (chosen.empty()) continue;
+    st.CurrentFileName = std::move(chosen);
+    // Names on the last row of the list stand where the callers' screens put
+    // nothing of their own: they go when the choice is made.
+    if (count > (kFileListRows - 1) * 6) {
+      ClearRows(st, 7 + kFileListRows - 1, 7 + kFileListRows - 1);
     }
-    if (UpperCase(k) == "T") {
-      st.WriteAt(22, 11, "Type File Name (Max 8 Alphanumerics) :-");
-      std::string name = st.Pc().ReadLine(true);
-      CheckFileName(st, name);
-      st.CurrentFileName = name.append(".").append(ext);
-      leave();
-      return;
-    }
-    if (k[0] == key::kEnter) {
-      std::string name = count > 0 ? names[static_cast<size_t>(selection - 1)] : std::string();
-      CheckFileName(st, name);
-      st.CurrentFileName = name.append(".").append(ext);
-      leave();
-      return;
-    }
+    return;
   }
 }
 
