@@ -186,7 +186,15 @@ TEST(TestRun, AutoSpeedFiguresAndEscapeAtTheStartRestoresTheSpeed) {
   const std::string text = std::string(600, 'E');
   h.pc.Type("y");
   SendMode mode = SendMode::TestCopy;
-  EXPECT_THROW(SendMorseText(h.st, text, mode), ScriptExhausted);
+  EXPECT_THROW(SendMorseText(h.st, text, mode), ScriptExhausted);  // at "Twice"
+  // 100 groups at 30 wpm take 200 ticks; 600 E's are 2400 units of 17.77 a
+  // tick: Y sets the dit so that the test takes the 200.
+  EXPECT_NEAR(h.st.Settings.ElementTicks, 200 * 17.77 / 2400, 1e-4);
+  Harness n;
+  n.pc.Type("n");
+  SendMode no = SendMode::TestCopy;
+  EXPECT_THROW(SendMorseText(n.st, text, no), ScriptExhausted);
+  EXPECT_TRUE(n.st.Settings.TimingMatches());  // N keeps the dit
   Harness g;
   g.pc.Type("");
   SendMode m = SendMode::TestCopy;
