@@ -118,7 +118,12 @@ TEST(PausedCopy, WrongThenRightScoresFiftyPercentAndSoundsTheErrorTone) {
 
 TEST(PausedCopy, BlankAnsweredWithSpaceRemovesTheCueAndProsignsShowInBrackets) {
   Harness h;
-  h.pc.Type("{Wait 1}a{Wait 1} {Wait 1}+{Wait 1}[ar{Enter}{Wait 1}{Bksp}{Wait 1}b");
+  h.pc.Type("{Wait 1}a");           // A
+  h.pc.Type("{Wait 1} ");           // the blank, answered with the space bar
+  h.pc.Type("{Wait 1}+");           // [AR] by its QuickKey
+  h.pc.Type("{Wait 1}[ar{Enter}");  // [AR] in brackets, the closing one left out
+  h.pc.Type("{Wait 1}{Bksp}");      // B asked for again
+  h.pc.Type("{Wait 1}b");           // B
   SendMode mode = SendMode::PausedCopy;
   SendMorseText(h.st, "A ++B", mode);
   EXPECT_EQ(h.Text(9, 10, 11), "A [AR][AR]B");
@@ -216,7 +221,10 @@ TEST(TestRun, AutoSpeedFiguresAndEscapeAtTheStartRestoresTheSpeed) {
 TEST(TestRun, SecuredSystemIgnoresEscapeAndTheCopyIsCollectedAndCleaned) {
   Harness h;
   h.st.SystemSecured = 1;
-  h.pc.Type("n{Esc}{Enter}{Enter}{Wait 0.05}AB{Bksp}C {Enter}D{Wait 30}  {Enter}");
+  h.pc.Type("n");                              // no Auto Speed
+  h.pc.Type("{Esc}{Enter}{Enter}");            // Esc does not leave; ENTER twice starts
+  h.pc.Type("{Wait 0.05}AB{Bksp}C {Enter}D");  // the copy while the text is sent
+  h.pc.Type("{Wait 30}  {Enter}");             // after the last symbol; ENTER finishes
   SendMode mode = SendMode::TestCopy;
   SendMorseText(h.st, "PARIS PARIS", mode);
   EXPECT_EQ(mode, SendMode::Finished);

@@ -112,7 +112,11 @@ TEST(PracticeGroupByGroup, FirstGroupRepeatAddsItsLength) {
 
 TEST(TypeAndListen, IndividualProsignAndBlank) {
   Harness h;
-  h.pc.Type("ni[ar]{Wait 1}e{Wait 1} [kn{Enter}{Wait 1}{Esc}");
+  h.pc.Type("ni");                  // no changes; individual letters
+  h.pc.Type("[ar]{Wait 1}");        // [AR] in brackets
+  h.pc.Type("e{Wait 1} ");          // E, then a blank that only moves the echo
+  h.pc.Type("[kn{Enter}{Wait 1}");  // [KN], ENTER in place of the closing bracket
+  h.pc.Type("{Esc}");
   RunTypeAndListen(h.st);
   EXPECT_EQ(h.Text(12, 10, 10), "[AR]E [KN]");
   // [AR] is one symbol: .-.-.
@@ -139,9 +143,10 @@ TEST(TypeAndListen, IndividualEchoStartsAgainWhenItReachesTheHintRows) {
 
 TEST(TypeAndListen, NewGroupIsStoredAndPlayedAsOneText) {
   Harness h;
-  // No changes, groups, two lines (the first ending in a blank), ENTER alone,
-  // continuous without spaces, ready, then Esc after playing.
-  h.pc.Type("ngcq {Enter}de{Enter}{Enter}cn {Wait 10}{Esc}");
+  h.pc.Type("ng");                          // no changes; groups
+  h.pc.Type("cq {Enter}de{Enter}{Enter}");  // two lines, the first ending in a blank; ENTER alone
+  h.pc.Type("cn");                          // continuous, without spaces
+  h.pc.Type(" {Wait 10}{Esc}");             // ready; Esc after playing
   RunTypeAndListen(h.st);
   EXPECT_EQ(h.Read("GROUP.DAT"), "cq \r\nde\r\n");
   EXPECT_EQ(h.Text(9, 10, 5), "CQ DE");

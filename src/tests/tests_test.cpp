@@ -79,10 +79,19 @@ TEST(RandomGroupTest, CanadianFormatRunsAtTwelveWordsPerMinuteWith36Groups) {
 
 TEST(RandomGroupTest, WholeTestIsSavedCompletedAndReviewed) {
   Harness h;
-  // Name, letters only, one group, no Auto Speed, ENTER twice; type while it
-  // is sent; finish; edit nothing; save as T1; leave the review.
   h.pc.Type(
-      "xJo{Enter}o1{Enter}n{Enter}{Enter}{Wait 0.1}ABC{Wait 5}{Enter}{Esc}{Esc}t1{Enter}{Esc}");
+      "x"
+      "Jo{Enter}");  // no changes; the candidate's name
+  h.pc.Type(
+      "o"
+      "1{Enter}");                     // letters only, one group
+  h.pc.Type("n{Enter}{Enter}");        // no Auto Speed; ENTER twice starts it
+  h.pc.Type("{Wait 0.1}ABC{Wait 5}");  // the copy while the group is sent
+  h.pc.Type("{Enter}");                // finish typing
+  h.pc.Type(
+      "{Esc}{Esc}"
+      "t1{Enter}");    // edit nothing; save as T1
+  h.pc.Type("{Esc}");  // leave the review
   TestFormat format = TestFormat::Standard;
   RunRandomGroupTest(h.st, format);
   TestRecord r;
