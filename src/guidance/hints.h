@@ -10,9 +10,11 @@
 namespace keylark {
 
 // The codes of the hint table, in the order it compares them (their texts are
-// in hints.cpp). The table holds "AM", "EscMM", "Cho", "Accept", "FileName"
-// and "H" although no screen passes them: they are part of the system's hint
-// table all the same.
+// in hints.cpp). A code is a hint's short name: the screen that shows it
+// ("DisTest" the results review, "Edit" the editor, "QK" the QuickKeys while
+// copying) or its first words ("Chg" make changes, "Pl" play it again). The
+// table holds "AM", "EscMM", "Cho", "Accept", "FileName" and "H" although no
+// screen passes them: they are part of the system's hint table all the same.
 inline constexpr std::string_view kHintCodes[] = {
     "DisTest", "Version 3", "2",    "Any", "A+B",    "AM",       "C", "EscMM", "FileM",
     "QK",      "Cho",       "ChoN", "Chg", "Accept", "FileName", "H", "IG",    "Insert",
