@@ -154,7 +154,7 @@ void InsertSpaces(ProgramState& st, const std::string& text) {
 
 std::string AskInsertSpaces(ProgramState& st, std::string& text) {
   ShowHint(st, "Insert");
-  const std::string k = UpperCase(st.Pc().WaitKey());
+  std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "I") {
     InsertSpaces(st, text);
     text = st.SpacedText;

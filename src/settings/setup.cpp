@@ -208,7 +208,7 @@ void PlaySetupDemo(ProgramState& st) {
 
 std::string AskForChanges(ProgramState& st) {
   ShowHint(st, "Chg");
-  const std::string k = UpperCase(st.Pc().WaitKey());
+  std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "Y") {
     SetupMode mode = SetupMode::Temporary;
     SetupScreen(st, mode);
