@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "core/frame.h"
 #include "morse/sender.h"
 #include "screen/audio.h"
 #include "screen/headless.h"
 #include "settings/setup.h"
-#include "shell/frame.h"
 #include "shell/main_program.h"
 
 using namespace keylark;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   st.Settings.ToneFrequency = 600;
   RecomputeTiming(st);
   PlaySetupDemo(st);
-  int mode = GroupSend;
+  SendMode mode = SendMode::GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);
   pc.PlayTone(kSilentFrequency, 5);  // let the last edge reach the card
   audio.Close();

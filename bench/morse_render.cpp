@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "core/frame.h"
 #include "morse/sender.h"
 #include "screen/headless.h"
 #include "screen/synth.h"
 #include "settings/setup.h"
-#include "shell/frame.h"
 #include "shell/main_program.h"
 
 using namespace keylark;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   st.Settings.WordsPerMinute = wpm;
   st.Settings.ToneFrequency = static_cast<int>(freq);
   RecomputeTiming(st);
-  int mode = GroupSend;
+  SendMode mode = SendMode::GroupSend;
   SendMorseText(st, text, mode);
 
   std::vector<ToneSegment> segments{{32767, 0.1}};

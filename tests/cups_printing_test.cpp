@@ -8,10 +8,10 @@
 #include <memory>
 #include <sstream>
 
+#include "files/file_services.h"
 #include "screen/cups_printer.h"
-#include "shell/features.h"
+#include "services/review.h"
 #include "tests/cups_server.h"
-#include "tests/review.h"
 #include "tests/support.h"
 
 namespace keylark {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "core/frame.h"
+#include "core/program_state.h"
 #include "screen/headless.h"
 #include "screen/platform_error.h"
-#include "shell/frame.h"
 #include "shell/main_program.h"
-#include "shell/program_state.h"
 
 namespace keylark::testing {
 

@@ -4,14 +4,14 @@
 
 #include <stdexcept>
 
+#include "core/frame.h"
 #include "guidance/hints.h"
-#include "practice/practice.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
 #include "screen/platform_error.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
+#include "screen/upper_case.h"
+#include "services/errors.h"
+#include "services/random_text.h"
 
 namespace keylark {
 namespace {
@@ -68,19 +68,22 @@ std::string RevealedText(const std::string& record) {
   return text;
 }
 
-struct Lookup {
+// The examiner file's record of the examiner named in ExaminerName, if any.
+struct FoundExaminer {
   bool found = false;
   std::string record;
 };
 
-Lookup LookUp(ProgramState& st, int mode) {
-  Lookup result;
+// Looks the examiner up, creating an empty examiner file when there is none;
+// says whether the name was found.
+FoundExaminer FindExaminer(ProgramState& st, ExaminerMode mode) {
+  FoundExaminer result;
   std::string data;
   Guarded(st, [&] {
     if (!st.Files().Exists(kExaminerFileName)) st.Files().WriteWhole(kExaminerFileName, "");
     data = st.Files().ReadAll(kExaminerFileName);
   });
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   const size_t records = data.size() / kExaminerRecordBytes;
   for (size_t i = 0; i < records; ++i) {
     const std::string record = data.substr(i * kExaminerRecordBytes, kExaminerRecordBytes);
@@ -91,7 +94,8 @@ Lookup LookUp(ProgramState& st, int mode) {
       break;
     }
   }
-  if (!result.found && (mode == SecureSystem || mode == ExamFileLogin)) {
+  if (!result.found &&
+      (mode == ExaminerMode::SecureSystem || mode == ExaminerMode::ExamFileLogin)) {
     st.WriteAt(16, 10, "Name not recognized: <ANY_KEY> to exit");
     st.Pc().WaitKey();
   }
@@ -109,28 +113,15 @@ void AppendExaminer(ProgramState& st, const std::string& name, const std::string
 }
 
 std::string ReadPassword(ProgramState& st) {
-  return InputField(st, "PW", 0, 0, "m", 8);
+  return InputField(st.Ui(), kPasswordField, 0, 0, kAnyCharacter, 8);
 }
 
 void WaitAnyKey(ProgramState& st) {
   st.Pc().WaitKey();
 }
 
-void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password) {
-  static const char* kTitles[4] = {"", "+++++ Set Password +++++", "+++++ Secure the System +++++",
-                                   "+++++ Open the System +++++"};
-  ClearRows(st, 3, 23);
-  ShowTitleLine(st, kTitles[mode], 1, 4);
-  if (mode == OpenSystem && secured == 0) {
-    st.WriteAt(6, 10, "System NOT secured: <ANY_KEY> to exit.");
-    WaitAnyKey(st);
-    return;
-  }
-  if (mode == SecureSystem && secured != 0) {
-    st.WriteAt(6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
-    WaitAnyKey(st);
-    return;
-  }
+// What the lock means, and the examiner's name; false when none was given.
+bool AskExaminerName(ProgramState& st) {
   st.WriteAt(6, 8, "System SECURED is required for unmonitored tests and for reviewing past");
   st.WriteAt(7, 5, "test results. The Candidate will press <ENTER> to commence, and thereafter");
   st.WriteAt(8, 5, "will be prevented from ANY computer operation except entering and editing");
@@ -140,64 +131,90 @@ void MenuScreens(ProgramState& st, int mode, int& secured, std::string& password
   st.Screen().ShowCursor(true);
   st.ExaminerName = st.Pc().ReadLine(true);
   st.Screen().ShowCursor(false);
-  if (st.ExaminerName.empty()) return;
-  for (;;) {
-    const Lookup found = LookUp(st, mode);
-    if (!found.found && mode == SecureSystem) return;
-    if (found.found && mode == SetPassword) {
-      st.Write(" Check your Password? <Y>es_<N>o?");
-      const std::string k = st.Pc().WaitKey();
-      if (k != "Y" && k != "y") return;
-    }
-    st.WriteAt(17, 19, "Your Password: ");
-    password = ReadPassword(st);
-    std::string second;
-    if (!found.found) {
-      st.WriteAt(18, 11, "Confirm your Password: ");
-      second = ReadPassword(st);
-    }
-    const bool right =
-        found.found ? RecordPasswordMatches(found.record, password) : password == second;
-    if (!right) {
-      st.Normal();
-      ClearRows(st, 16, 18);
-      st.WriteAt(20, 10, "Wrong. Try again, please.");
-      continue;
-    }
-    st.Normal();
-    if (found.found && (mode == SetPassword || mode == SecureSystem)) {
-      ClearRows(st, 12, 23);
-      st.WriteAt(12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
-      st.WriteAt(13, 5,
-                 "point where 'Notice to Candidate' appears. All system operations are still");
-      st.WriteAt(14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
-      st.WriteAt(15, 5, "OPEN the system for answers, score, printout etc.");
-      st.WriteAt(17, 10, "SECURE the system now? <Y>es_<N>o?");
-      const std::string k = st.Pc().WaitKey();
-      if (k == "N" || k == "n") return;
-      secured = -1;
-      st.SecurePassword = password;
-      return;
-    }
-    if (found.found && mode == OpenSystem) {
-      if (password != st.SecurePassword) {
-        ClearRows(st, 3, 23);
-        st.WriteAt(6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
-        WaitAnyKey(st);
-        return;
-      }
-      ClearRows(st, 12, 23);
-      st.WriteAt(12, 10, "Examiner: after you OPEN, the system becomes totally");
-      st.WriteAt(13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
-      const std::string k = st.Pc().WaitKey();
-      if (k == "Y" || k == "y") {
-        secured = 0;
-        st.SecurePassword.clear();
-      }
-      return;
-    }
-    AppendExaminer(st, st.ExaminerName, password);
+  return !st.ExaminerName.empty();
+}
+
+// Reads the password: a known examiner's must match the record, a new
+// examiner's is typed twice. False, after saying so, when it is wrong.
+bool ReadRightPassword(ProgramState& st, const FoundExaminer& examiner, std::string& password) {
+  st.WriteAt(17, 19, "Your Password: ");
+  password = ReadPassword(st);
+  std::string second;
+  if (!examiner.found) {
+    st.WriteAt(18, 11, "Confirm your Password: ");
+    second = ReadPassword(st);
+  }
+  const bool right =
+      examiner.found ? RecordPasswordMatches(examiner.record, password) : password == second;
+  st.Normal();
+  if (!right) {
+    ClearRows(st, 16, 18);
+    st.WriteAt(20, 10, "Wrong. Try again, please.");
+  }
+  return right;
+}
+
+// Any key but N secures the system with the examiner's password.
+void OfferToSecure(ProgramState& st, int& secured, const std::string& password) {
+  ClearRows(st, 12, 23);
+  st.WriteAt(12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
+  st.WriteAt(13, 5, "point where 'Notice to Candidate' appears. All system operations are still");
+  st.WriteAt(14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
+  st.WriteAt(15, 5, "OPEN the system for answers, score, printout etc.");
+  st.WriteAt(17, 10, "SECURE the system now? <Y>es_<N>o?");
+  if (UpperCase(st.Pc().WaitKey()) == "N") return;
+  secured = -1;
+  st.SecurePassword = password;
+}
+
+// Only the password that secured the system opens it, and only on Y.
+void OfferToOpen(ProgramState& st, int& secured, const std::string& password) {
+  if (password != st.SecurePassword) {
+    ClearRows(st, 3, 23);
+    st.WriteAt(6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
+    WaitAnyKey(st);
     return;
+  }
+  ClearRows(st, 12, 23);
+  st.WriteAt(12, 10, "Examiner: after you OPEN, the system becomes totally");
+  st.WriteAt(13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
+  if (UpperCase(st.Pc().WaitKey()) != "Y") return;
+  secured = 0;
+  st.SecurePassword.clear();
+}
+
+void MenuScreens(ProgramState& st, ExaminerMode mode, int& secured, std::string& password) {
+  static const char* kTitles[4] = {"", "+++++ Set Password +++++", "+++++ Secure the System +++++",
+                                   "+++++ Open the System +++++"};
+  ClearRows(st, 3, 23);
+  ShowTitleLine(st, kTitles[static_cast<int>(mode)], 1, 4);
+  if (mode == ExaminerMode::OpenSystem && secured == 0) {
+    st.WriteAt(6, 10, "System NOT secured: <ANY_KEY> to exit.");
+    WaitAnyKey(st);
+    return;
+  }
+  if (mode == ExaminerMode::SecureSystem && secured != 0) {
+    st.WriteAt(6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
+    WaitAnyKey(st);
+    return;
+  }
+  if (!AskExaminerName(st)) return;
+  FoundExaminer examiner;
+  for (;;) {
+    examiner = FindExaminer(st, mode);
+    if (!examiner.found && mode == ExaminerMode::SecureSystem) return;
+    if (examiner.found && mode == ExaminerMode::SetPassword) {
+      st.Write(" Check your Password? <Y>es_<N>o?");
+      if (UpperCase(st.Pc().WaitKey()) != "Y") return;
+    }
+    if (ReadRightPassword(st, examiner, password)) break;
+  }
+  if (examiner.found && mode == ExaminerMode::OpenSystem) {
+    OfferToOpen(st, secured, password);
+  } else if (examiner.found) {
+    OfferToSecure(st, secured, password);
+  } else {
+    AppendExaminer(st, st.ExaminerName, password);
   }
 }
 
@@ -261,18 +278,18 @@ bool RecordPasswordMatches(const std::string& record, const std::string& passwor
   return sodium_memcmp(hash, bytes + kSaltBytes, kHashBytes) == 0;
 }
 
-void ExaminerControl(ProgramState& st, int& mode, int& secured, std::string& password) {
+void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::string& password) {
   switch (mode) {
-    case SetPassword:
-    case SecureSystem:
-    case OpenSystem:
+    case ExaminerMode::SetPassword:
+    case ExaminerMode::SecureSystem:
+    case ExaminerMode::OpenSystem:
       MenuScreens(st, mode, secured, password);
       break;
-    case CheckOpenPassword:
+    case ExaminerMode::CheckOpenPassword:
       if (password == st.SecurePassword) secured = 0;
       break;
-    case ExamFileLogin: {
-      const Lookup found = LookUp(st, mode);
+    case ExaminerMode::ExamFileLogin: {
+      const FoundExaminer found = FindExaminer(st, mode);
       if (found.found && !password.empty() && RecordPasswordMatches(found.record, password)) {
         secured = -1;
         st.SecurePassword = password;

@@ -4,14 +4,17 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
 inline constexpr const char* kExaminerFileName = "MORSE.DAT";
 inline constexpr int kExaminerRecordBytes = 256;
 
-enum ExaminerMode : int {
+// What ExaminerControl does: the three Examiner menu entries (their item
+// numbers), the editor's check of the password that secured the system, and
+// the exam file service's login.
+enum class ExaminerMode : int {
   SetPassword = 1,
   SecureSystem = 2,
   OpenSystem = 3,
@@ -20,7 +23,7 @@ enum ExaminerMode : int {
 };
 
 // The three menu screens, the editor's opening check and the exam file login.
-void ExaminerControl(ProgramState& st, int& mode, int& secured, std::string& password);
+void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::string& password);
 
 // One examiner record as stored: 256 bytes. The password is kept only as a
 // salted Argon2id hash.

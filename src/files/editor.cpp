@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/frame.h"
 #include "examiner/examiner.h"
-#include "files/file_list.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/frame.h"
-#include "tests/test_record.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
+#include "services/test_record.h"
 
 namespace keylark {
 namespace {
@@ -23,16 +24,16 @@ class Editor {
   Editor(ProgramState& st, int top, int bottom, int left, int right, std::string& text,
          const std::string& target)
       : st_(st),
-        t_(top),
-        b_(bottom),
-        l_(left),
-        r_(right),
-        w_(right - left),
-        h_(bottom - top + 1),
+        top_(top),
+        bottom_(bottom),
+        left_(left),
+        right_(right),
+        width_(right - left),
+        height_(bottom - top + 1),
         text_(text),
         target_(target),
-        curRow_(top),
-        curCol_(left) {}
+        cursorRow_(top),
+        cursorColumn_(left) {}
 
   void Run() {
     FullRedraw();
@@ -55,8 +56,8 @@ class Editor {
 
   void FullRedraw() {
     st_.Normal();
-    st_.Screen().SetScrollRegion(t_, b_);
-    ClearRows(st_, t_, b_);
+    st_.Screen().SetScrollRegion(top_, bottom_);
+    ClearRows(st_, top_, bottom_);
   }
 
   void Repaint() {
@@ -68,12 +69,12 @@ class Editor {
       text_.push_back(kEditorEndMark);
       hasEndMark_ = true;
     }
-    nLines_ = (Length() + w_ - 1) / w_;
-    if (nLines_ - h_ < scroll_) scroll_ = nLines_ - h_;
+    lineCount_ = (Length() + width_ - 1) / width_;
+    if (lineCount_ - height_ < scroll_) scroll_ = lineCount_ - height_;
     if (scroll_ < 0) scroll_ = 0;
-    for (int row = t_; row <= b_; ++row) {
+    for (int row = top_; row <= bottom_; ++row) {
       st_.Normal();
-      const int n = row - t_ + scroll_ + 1;
+      const int n = row - top_ + scroll_ + 1;
       std::string margin(6, ' ');
       if (n % 5 == 0) {
         char buffer[16];
@@ -81,11 +82,11 @@ class Editor {
         margin = buffer;
       }
       st_.WriteAt(row, 2, margin);
-      if (row == t_) st_.WriteAt(row, 2, "Line #");
-      st_.At(row, l_);
-      const int first = (row - t_ + scroll_) * w_;
+      if (row == top_) st_.WriteAt(row, 2, "Line #");
+      st_.At(row, left_);
+      const int first = (row - top_ + scroll_) * width_;
       bool endShown = false;
-      for (int k = 0; k < w_; ++k) {
+      for (int k = 0; k < width_; ++k) {
         const int i = first + k;
         if (endShown || i >= Length()) {
           st_.Colour(c.MarkerForeground, c.HintBackground);
@@ -103,75 +104,33 @@ class Editor {
           st_.Write(std::string(1, ch));
         }
       }
-      if (endShown || first + w_ >= Length()) break;
+      if (endShown || first + width_ >= Length()) break;
     }
     st_.Normal();
   }
 
-  KeyResult KeyStep() {
-    if (curCol_ < l_) {
-      curCol_ = r_ - 1;
-      --curRow_;
+  // Keeps the cursor on the text and works out its place in it.
+  void PlaceCursor() {
+    if (cursorColumn_ < left_) {
+      cursorColumn_ = right_ - 1;
+      --cursorRow_;
     }
-    if (curCol_ > r_ - 1) curCol_ = r_ - 1;
-    if (curRow_ < t_) curRow_ = t_;
-    if (Length() % w_ != 0 && nLines_ - h_ == scroll_ && curRow_ == b_) {
-      curCol_ = std::min(curCol_, Length() % w_ + l_ - 1);
+    if (cursorColumn_ > right_ - 1) cursorColumn_ = right_ - 1;
+    if (cursorRow_ < top_) cursorRow_ = top_;
+    if (Length() % width_ != 0 && lineCount_ - height_ == scroll_ && cursorRow_ == bottom_) {
+      cursorColumn_ = std::min(cursorColumn_, Length() % width_ + left_ - 1);
     }
-    if (curRow_ > b_) curRow_ = b_;
-    pos_ = (curRow_ - t_ + scroll_) * w_ + (curCol_ - l_) + 1;
-    if (pos_ > Length()) pos_ = Length();
-    st_.At(curRow_, curCol_);
+    if (cursorRow_ > bottom_) cursorRow_ = bottom_;
+    position_ = (cursorRow_ - top_ + scroll_) * width_ + (cursorColumn_ - left_) + 1;
+    if (position_ > Length()) position_ = Length();
+    st_.At(cursorRow_, cursorColumn_);
     st_.Screen().ShowCursor(true);
+  }
+
+  KeyResult KeyStep() {
+    PlaceCursor();
     const std::string k = st_.Pc().WaitKey();
-    if (key::IsExtended(k)) {
-      switch (static_cast<unsigned char>(k[1])) {
-        case key::kUp:
-          return Up();
-        case key::kDown:
-          return Down();
-        case key::kLeft:
-          if (curCol_ > l_) {
-            --curCol_;
-            return KeyResult::Stay;
-          }
-          if (pos_ > 1) {
-            curCol_ = r_ - 1;
-            return Up();
-          }
-          return KeyResult::Stay;
-        case key::kRight:
-          if (pos_ == Length()) return KeyResult::Stay;
-          if (curCol_ < r_ - 1) {
-            ++curCol_;
-            return KeyResult::Stay;
-          }
-          curCol_ = l_;
-          return Down();
-        case key::kPgUp:
-          scroll_ = std::max(scroll_ - h_, 0);
-          return KeyResult::Repaint;
-        case key::kPgDn:
-          if (scroll_ + curRow_ + h_ <= nLines_) {
-            scroll_ += h_;
-          } else {
-            scroll_ = nLines_ - h_;
-          }
-          return KeyResult::Repaint;
-        case key::kHome:
-          curCol_ = l_;
-          return KeyResult::Stay;
-        case key::kEnd:
-          curCol_ = r_ - 1;
-          if (curRow_ == Length() / w_ + t_ - scroll_) curCol_ = Length() % w_ + l_ - 1;
-          return KeyResult::Repaint;
-        case key::kDel:
-          Delete();
-          return KeyResult::Repaint;
-        default:
-          return KeyResult::Stay;
-      }
-    }
+    if (key::IsExtended(k)) return ExtendedKey(static_cast<unsigned char>(k[1]));
     const char c = k[0];
     if (c == key::kBackspace) {
       Backspace();
@@ -185,9 +144,71 @@ class Editor {
     return KeyResult::Repaint;
   }
 
+  KeyResult ExtendedKey(unsigned char scan) {
+    switch (scan) {
+      case key::kUp:
+        return Up();
+      case key::kDown:
+        return Down();
+      case key::kLeft:
+        return Left();
+      case key::kRight:
+        return Right();
+      case key::kPgUp:
+        scroll_ = std::max(scroll_ - height_, 0);
+        return KeyResult::Repaint;
+      case key::kPgDn:
+        if (scroll_ + cursorRow_ + height_ <= lineCount_) {
+          scroll_ += height_;
+        } else {
+          scroll_ = lineCount_ - height_;
+        }
+        return KeyResult::Repaint;
+      case key::kHome:
+        cursorColumn_ = left_;
+        return KeyResult::Stay;
+      case key::kEnd:
+        cursorColumn_ = right_ - 1;
+        if (cursorRow_ == Length() / width_ + top_ - scroll_) {
+          cursorColumn_ = Length() % width_ + left_ - 1;
+        }
+        return KeyResult::Repaint;
+      case key::kDel:
+        Delete();
+        return KeyResult::Repaint;
+      default:
+        return KeyResult::Stay;
+    }
+  }
+
+  // Left from a row's first column goes to the end of the row above.
+  KeyResult Left() {
+    if (cursorColumn_ > left_) {
+      --cursorColumn_;
+      return KeyResult::Stay;
+    }
+    if (position_ > 1) {
+      cursorColumn_ = right_ - 1;
+      return Up();
+    }
+    return KeyResult::Stay;
+  }
+
+  // Right from a row's last column goes to the start of the row below; the
+  // end mark stops it.
+  KeyResult Right() {
+    if (position_ == Length()) return KeyResult::Stay;
+    if (cursorColumn_ < right_ - 1) {
+      ++cursorColumn_;
+      return KeyResult::Stay;
+    }
+    cursorColumn_ = left_;
+    return Down();
+  }
+
   KeyResult Up() {
-    if (curRow_ > t_) {
-      --curRow_;
+    if (cursorRow_ > top_) {
+      --cursorRow_;
       return KeyResult::Stay;
     }
     if (scroll_ > 0) {
@@ -198,58 +219,55 @@ class Editor {
   }
 
   KeyResult Down() {
-    if (curRow_ < b_) {
-      ++curRow_;
+    if (cursorRow_ < bottom_) {
+      ++cursorRow_;
       return KeyResult::Stay;
     }
-    if (nLines_ - h_ > scroll_) ++scroll_;
+    if (lineCount_ - height_ > scroll_) ++scroll_;
     return KeyResult::Repaint;
   }
 
   void Insert(char c) {
-    text_.insert(text_.begin() + (pos_ - 1), c);
-    ++curCol_;
-    if (curCol_ >= r_ - 1) {
-      if (curRow_ < b_) {
-        curCol_ = l_;
-        ++curRow_;
-      } else if (nLines_ - h_ > scroll_) {
+    text_.insert(text_.begin() + (position_ - 1), c);
+    ++cursorColumn_;
+    if (cursorColumn_ >= right_ - 1) {
+      if (cursorRow_ < bottom_) {
+        cursorColumn_ = left_;
+        ++cursorRow_;
+      } else if (lineCount_ - height_ > scroll_ || cursorColumn_ == right_) {
         ++scroll_;
-        curCol_ = l_;
-      } else if (curCol_ == r_) {
-        ++scroll_;
-        curCol_ = l_;
+        cursorColumn_ = left_;
       }
     }
   }
 
   void Backspace() {
-    if (pos_ > 1) {
-      text_.erase(static_cast<size_t>(pos_ - 2), 1);
-      const bool onEndMark = pos_ == Length() + 1;
-      --curCol_;
-      if (curCol_ < l_ && curRow_ > t_) {
-        curCol_ = r_ - 1;
-        if (!onEndMark) --curRow_;
-      } else if (curCol_ < l_ && curRow_ == t_) {
-        ++curCol_;
+    if (position_ > 1) {
+      text_.erase(static_cast<size_t>(position_ - 2), 1);
+      const bool onEndMark = position_ == Length() + 1;
+      --cursorColumn_;
+      if (cursorColumn_ < left_ && cursorRow_ > top_) {
+        cursorColumn_ = right_ - 1;
+        if (!onEndMark) --cursorRow_;
+      } else if (cursorColumn_ < left_ && cursorRow_ == top_) {
+        ++cursorColumn_;
       }
     }
-    if (Length() % w_ == 0) ++curRow_;
+    if (Length() % width_ == 0) ++cursorRow_;
   }
 
   void Delete() {
-    if (pos_ < Length()) text_.erase(static_cast<size_t>(pos_ - 1), 1);
-    if (pos_ == Length()) {
+    if (position_ < Length()) text_.erase(static_cast<size_t>(position_ - 1), 1);
+    if (position_ == Length()) {
       DropEndMark();
-      --curCol_;
-      if (curCol_ < l_) curCol_ = r_ - 1;
+      --cursorColumn_;
+      if (cursorColumn_ < left_) cursorColumn_ = right_ - 1;
     }
-    if (Length() % w_ == 0) ++curRow_;
+    if (Length() % width_ == 0) ++cursorRow_;
   }
 
   void Dialogue(const std::string& title) {
-    DrawWindow(st_.Screen(), 10, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+    DrawDialog(st_.Screen(), {.top = 10, .left = 9, .bottom = 16, .right = 70}, title);
   }
 
   void Say(int row, int column, const std::string& text) {
@@ -264,7 +282,7 @@ class Editor {
     const std::string finishing = st_.Pc().WaitKey();
     DropEndMark();
     st_.SaveAnswer.clear();
-    if (finishing != "\x1b") return Finish::Editing;
+    if (finishing != key::kEscText) return Finish::Editing;
     for (;;) {
       if (st_.SystemSecured == 0) {
         thanks_ = "Done: Thankyou" + std::string(36, ' ');
@@ -273,8 +291,8 @@ class Editor {
         Dialogue(" Examiner ");
         for (;;) {
           st_.WriteAt(12, 15, "Your Password: ");
-          std::string password = InputField(st_, "PW", 0, 0, "m", 8);
-          int mode = CheckOpenPassword;
+          std::string password = InputField(st_.Ui(), kPasswordField, 0, 0, kAnyCharacter, 8);
+          ExaminerMode mode = ExaminerMode::CheckOpenPassword;
           ExaminerControl(st_, mode, st_.SystemSecured, password);
           st_.Colour(14, 11);
           st_.At(14, 15);
@@ -288,10 +306,10 @@ class Editor {
       }
       for (;;) {
         SavePrompt();
-        if (st_.SaveAnswer == "\x1b") return End();
+        if (st_.SaveAnswer == key::kEscText) return End();
         if (st_.SaveAnswer.empty() || st_.SaveAnswer == " ") {
           Say(14, 11, "<ESC> to continue without saving . . ." + std::string(15, ' '));
-          if (st_.Pc().WaitKey() == "\x1b") return End();
+          if (st_.Pc().WaitKey() == key::kEscText) return End();
           st_.SaveAnswer.clear();
           break;  // back to "Done" and the prompt
         }
@@ -310,8 +328,8 @@ class Editor {
       return Written(WriteText(target_));
     }
     CheckFileName(st_, st_.SaveAnswer);
-    if (st_.ErrorClass == 11) {
-      st_.ErrorClass = 0;
+    if (st_.ErrorClass == ErrorClass::NameRejected) {
+      st_.ErrorClass = ErrorClass::None;
       return Saved::AskAgain;
     }
     if (target_ == "x") return Written(WriteText(st_.SaveAnswer + ".MOR"));
@@ -329,7 +347,7 @@ class Editor {
     if (written) return Saved::Yes;
     // The error has been shown; a question about the name that stood above
     // the prompt goes with it.
-    st_.ErrorClass = 0;
+    st_.ErrorClass = ErrorClass::None;
     Say(12, 11, thanks_);
     return Saved::AskAgain;
   }
@@ -344,7 +362,7 @@ class Editor {
     }
     st_.Write(target_ == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
                              : "Save test as:        .MRR? <ESC> = no save.        ");
-    st_.SaveAnswer = InputField(st_, "", 14, 24, "m", 8);
+    st_.SaveAnswer = InputField(st_.Ui(), "", 14, 24, kAnyCharacter, 8);
   }
 
   bool WriteText(const std::string& name) {
@@ -366,13 +384,15 @@ class Editor {
   }
 
   ProgramState& st_;
-  const int t_, b_, l_, r_, w_, h_;
+  // The rectangle the text is edited in; a row holds width_ characters (the
+  // last column stays free for the cursor).
+  const int top_, bottom_, left_, right_, width_, height_;
   std::string& text_;
   const std::string target_;
-  int curRow_, curCol_;
-  int pos_ = 1;
-  int scroll_ = 0;
-  int nLines_ = 0;
+  int cursorRow_, cursorColumn_;
+  int position_ = 1;   // of the cursor in the text, from 1
+  int scroll_ = 0;     // text rows above the first one shown
+  int lineCount_ = 0;  // text rows, the end mark's included
   bool hasEndMark_ = false;
   std::string thanks_;  // the line above the save prompt
 };

@@ -1,176 +1,18 @@
 #include "files/file_list.h"
 
-#include <algorithm>
-#include <cctype>
-#include <vector>
-
-#include "guidance/hints.h"
+#include "core/frame.h"
 #include "guidance/messages.h"
-#include "guidance/paged_text.h"
-#include "screen/dir_listing.h"
-#include "screen/files.h"
+#include "screen/key_text.h"
+#include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
+#include "services/file_choice.h"
 
 namespace keylark {
-namespace {
-
-bool Chooses(FileListMode mode) {
-  return mode == FileListMode::ChoosePractice || mode == FileListMode::ChooseResults;
-}
-
-std::string Extension(FileListMode mode) {
-  return (mode == FileListMode::ChoosePractice || mode == FileListMode::ListPractice) ? "MOR"
-                                                                                      : "MRR";
-}
-
-// Writes the names from `firstRow` (a row of six names) on, at most the rows
-// the screen has room for.
-void ShowNames(ProgramState& st, const std::vector<std::string>& names, int selection,
-               int firstRow) {
-  const int count = static_cast<int>(names.size());
-  const std::string gap(4, ' ');
-  for (int line = 0; line < kFileListRows; ++line) {
-    st.At(7 + line, 4);
-    for (int k = 0; k < 6; ++k) {
-      const int index = (firstRow + line) * 6 + k;  // 0-based
-      if (index >= count) {
-        // A list that scrolled leaves no stale names behind.
-        st.Normal();
-        st.Write(std::string(12, ' '));
-        continue;
-      }
-      if (index + 1 == selection) {
-        st.Colour(st.ColourScheme.HighlightForeground, st.ColourScheme.HighlightBackground);
-      } else {
-        st.Normal();
-      }
-      st.Write(names[static_cast<size_t>(index)]);
-      st.Normal();
-      st.Write(gap);
-    }
-  }
-}
-
-// The list screens show every name, 16 rows of six at a time: the row below
-// them belongs to the message that closes the list.
-void ListNames(ProgramState& st, const std::vector<std::string>& names) {
-  PagedRows list(st, 7, 7 + kFileListRows - 2);
-  st.Normal();
-  for (size_t first = 0; first < names.size(); first += 6) {
-    std::string row;
-    for (size_t k = first; k < first + 6 && k < names.size(); ++k) row += names[k] + "    ";
-    if (!list.Write(4, row)) return;
-  }
-}
-
-}  // namespace
-
-void CheckFileName(ProgramState& st, std::string& name) {
-  for (;;) {
-    st.ErrorClass = 0;
-    if (name.empty()) {
-      ShowMessage(st, "Bl");
-      st.ErrorClass = 11;
-      return;
-    }
-    if (name.size() > 8) {
-      ShowMessage(st, "8");
-      st.ErrorClass = 11;
-      return;
-    }
-    for (auto& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    bool restart = false;
-    for (size_t i = 0; i < name.size(); ++i) {
-      const auto c = static_cast<unsigned char>(name[i]);
-      if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) continue;
-      if (c == ' ' || c == 0) {
-        name.erase(i, 1);
-        restart = true;
-        break;
-      }
-      ShowMessage(st, "O");
-      st.ErrorClass = 11;
-      return;
-    }
-    if (!restart) return;
-  }
-}
-
-void ChooseFile(ProgramState& st, FileListMode mode) {
-  const std::string ext = Extension(mode);
-  std::vector<std::string> names;
-  const bool listed = Guarded(st, [&] { WriteDirListing(st.Files(), ext); }) && Guarded(st, [&] {
-                        for (const std::string& line : st.Files().ReadLines(kDirListingName)) {
-                          if (line.size() >= 12 && line.substr(9, 3) == ext)
-                            names.push_back(line.substr(0, 8));
-                        }
-                      });
-  // A listing that could not be made shows an empty list; its failure is not
-  // the caller's to handle.
-  if (!listed) st.ErrorClass = 0;
-  const int count = static_cast<int>(names.size());
-  if (!Chooses(mode)) {
-    ListNames(st, names);
-    return;
-  }
-  int selection = 1;
-  ShowHint(st, "A+B");
-  int firstRow = 0;
-  // Names on the last row of the list stand where the callers' screens put
-  // nothing of their own: they go when the choice is made.
-  const bool usesLastRow = count > (kFileListRows - 1) * 6;
-  auto leave = [&] {
-    if (usesLastRow) ClearRows(st, 7 + kFileListRows - 1, 7 + kFileListRows - 1);
-  };
-  for (;;) {
-    // More names than rows: the list scrolls so that the chosen one is seen.
-    const int selectedRow = (selection - 1) / 6;
-    if (selectedRow < firstRow) firstRow = selectedRow;
-    if (selectedRow >= firstRow + kFileListRows) firstRow = selectedRow - kFileListRows + 1;
-    ShowNames(st, names, selection, firstRow);
-    const std::string k = st.Pc().WaitKey();
-    if (key::IsExtended(k)) {
-      const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == key::kDown) selection += 6;
-      if (scan == key::kUp) selection -= 6;
-      if (scan == key::kLeft) selection -= 1;
-      if (scan == key::kRight) selection += 1;
-      if (selection < 1) selection = count;
-      if (selection > count) selection = 1;
-      continue;
-    }
-    if (k[0] == key::kEsc) {
-      st.CurrentFileName = std::string(1, key::kEsc);
-      leave();
-      return;
-    }
-    if (k == "T" || k == "t") {
-      st.WriteAt(22, 11, "Type File Name (Max 8 Alphanumerics) :-");
-      std::string name = st.Pc().ReadLine(true);
-      CheckFileName(st, name);
-      st.CurrentFileName = name.append(".").append(ext);
-      leave();
-      return;
-    }
-    if (k[0] == key::kEnter) {
-      std::string name = count > 0 ? names[static_cast<size_t>(selection - 1)] : std::string();
-      CheckFileName(st, name);
-      st.CurrentFileName = name.append(".").append(ext);
-      leave();
-      return;
-    }
-  }
-}
 
 void FileListService(ProgramState& st) {
   ClearRows(st, 3, 23);
   ShowTitleLine(st, "+++++ FILE LIST SERVICE +++++", 1, 4);
-  DrawWindow(st.Screen(), 10, 18, 16, 62, 14, 3, 0, 1, 0, 0, " SELECT ");
+  DrawDialog(st.Screen(), {.top = 10, .left = 18, .bottom = 16, .right = 62}, " SELECT ");
   st.WriteAt(12, 21, "<E>xam or Test file list");
   st.WriteAt(13, 21, "<ANY_OTHER_KEY> for practice files");
   st.WriteAt(14, 40, "<ESC> for Menu . . .");
@@ -178,8 +20,8 @@ void FileListService(ProgramState& st) {
   st.Normal();
   ClearRows(st, 10, 17);
   st.At(5, 10);
-  if (k == "\x1b") return;
-  if (k == "e" || k == "E") {
+  if (k == key::kEscText) return;
+  if (UpperCase(k) == "E") {
     st.Write("List of Files ********.MRR in current directory:-");
     ChooseFile(st, FileListMode::ListResults);
   } else {

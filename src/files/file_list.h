@@ -1,23 +1,10 @@
-// Choosing a practice or result file from the folder's listing, the file-name
-// rules, and the Files > List screen.
+// The Files > List screen: the practice or result files of the folder.
 #pragma once
 
-#include <string>
-
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
-enum class FileListMode { ChoosePractice, ListPractice, ListResults, ChooseResults };
-
-// The list has room for this many rows of six names (rows 7 to 23).
-inline constexpr int kFileListRows = 17;
-
-// Leaves the chosen name with its extension in CurrentFileName, the single Esc
-// character on Esc, or a rejected name with ErrorClass 11. The list modes only
-// show the names.
-void ChooseFile(ProgramState& st, FileListMode mode);
-// Capitals, blanks removed; ErrorClass 0 when accepted, 11 after a message.
-void CheckFileName(ProgramState& st, std::string& name);
+void FileListService(ProgramState& st);
 
 }  // namespace keylark

@@ -1,15 +1,17 @@
+#include "files/file_services.h"
+
+#include "core/frame.h"
 #include "files/editor.h"
-#include "files/file_list.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
-#include "shell/printing.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
+#include "services/printing.h"
 
 namespace keylark {
 namespace {
@@ -55,15 +57,15 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     ChooseFile(st, FileListMode::ChoosePractice);
     ClearRows(st, 7, 23);
     const std::string& name = st.CurrentFileName;
-    if (name == "\x1b" || name.empty() || name == ".MOR") return;
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (name == key::kEscText || name.empty() || name == ".MOR") return;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     st.WriteAt(22, 11, name);
     std::vector<std::string> lines;
     if (!Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
-      st.ErrorClass = 0;
+      st.ErrorClass = ErrorClass::None;
       ShowMessage(st, "N");
       return;
     }
@@ -87,7 +89,7 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
       continue;
     }
     ShowHint(st, "FileM");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
 
@@ -99,22 +101,22 @@ void PrintFile(ProgramState& st) {
   ChooseFile(st, FileListMode::ChoosePractice);
   const std::string name = st.CurrentFileName;
   // A rejected name is not opened; nothing is printed for it.
-  if (name == "\x1b" || st.ErrorClass == 11) {
-    st.ErrorClass = 0;
+  if (name == key::kEscText || st.ErrorClass == ErrorClass::NameRejected) {
+    st.ErrorClass = ErrorClass::None;
     st.CurrentFileName.clear();
   } else {
-    DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+    OpenPrintWindow(st, " Print File ");
     if (PrinterReady(st)) {
       std::vector<std::string> lines;
       if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
-        std::string out = "\x0e         VANTRELL SOFTWARE\x14\r\n\n\r\n";
-        out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
-        out += "      File:- \x1bG" + name + "\x1bH\r\n\n\r\n";
+        std::string out = PrintoutHeading();
+        out += std::string("      File:- ") + escp::kDoubleStrikeOn + name +
+               escp::kDoubleStrikeOff + "\r\n\n\r\n";
         for (const auto& line : lines) out += "   " + line + "\r\n";
-        out += "\x0c\r\n";
+        out += std::string(escp::kFormFeed) + "\r\n";
         PrintReport(st, out, name);
       } else {
-        st.ErrorClass = 0;
+        st.ErrorClass = ErrorClass::None;
         st.WriteAt(13, 15, (name + " not found.").substr(0, 55));
         st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
         st.Pc().WaitKey();
@@ -131,22 +133,22 @@ void DeleteFile(ProgramState& st) {
     ClearRows(st, 3, 25);
     ShowTitleLine(st, "+++++ FILE DELETE SERVICE +++++", 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName == "\x1b") {
+    if (st.CurrentFileName == key::kEscText) {
       st.CurrentFileName.clear();
       return;
     }
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     const std::string name = st.CurrentFileName;
     st.WriteAt(22, 10, (" Are you sure you want to delete " + name + " <Y>_<N>?").substr(0, 71));
-    ShowHint(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+    ShowHintText(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
     const std::string k = st.Pc().WaitKey();
-    if (k == "Y" || k == "y") {
+    if (UpperCase(k) == "Y") {
       Guarded(st, [&] { st.Files().Delete(name); });
-      const bool missing = st.ErrorClass == 7;
-      st.ErrorClass = 0;
+      const bool missing = st.ErrorClass == ErrorClass::FileNotFound;
+      st.ErrorClass = ErrorClass::None;
       ClearRows(st, 22, 22);
       st.WriteAt(22, 11, name + (missing ? " not found." : " deleted."));
     } else {
@@ -154,7 +156,7 @@ void DeleteFile(ProgramState& st) {
       st.WriteAt(22, 11, name + " has NOT been deleted . . .");
     }
     ShowHint(st, "FileM");
-    if (st.Pc().WaitKey() == "\x1b") return;
+    if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
 

@@ -1,7 +1,9 @@
+#include "files/file_services.h"
+
+#include "examiner/exam_files.h"
 #include "examiner/examiner.h"
-#include "shell/features.h"
+#include "services/test_record.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 namespace {
@@ -69,7 +71,7 @@ class ExamFilesTest : public ::testing::Test {
   Harness h;
   void SetUp() override {
     h.pc.Type("Ann{Enter}pw{Enter}pw{Enter}");
-    int mode = SetPassword;
+    ExaminerMode mode = ExaminerMode::SetPassword;
     std::string password;
     ExaminerControl(h.st, mode, h.st.SystemSecured, password);
     TestRecord r;

@@ -16,7 +16,7 @@ TEST(Hints, TableTextsHaveTheirFixedShapes) {
   EXPECT_EQ(HintText("C").size(), 74U);
   EXPECT_EQ(HintText("Version 3").size(), 62U);
   EXPECT_EQ(HintText("Chg"), " <Y>es to make changes, any other key to continue. . . ");
-  EXPECT_EQ(HintText("version 3"), "");  // codes are case-sensitive
+  static_assert(!HintCode::Holds("version 3"), "codes are case-sensitive");
 }
 
 TEST(Hints, ShortHintFillsRowTwentyFiveInHintColours) {
@@ -46,7 +46,7 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
   };
   for (const auto& c : cases) {
     Harness h;
-    ShowHint(h.st, c.text);
+    ShowHintText(h.st, c.text);
     if (c.row24.empty()) {
       EXPECT_EQ(h.Row(24), std::string(80, ' ')) << c.text;
     } else {
@@ -71,9 +71,9 @@ TEST(Hints, SpecialPlacementsAndLiteralAndEmptyTexts) {
   ShowHint(h.st, "Edit");
   EXPECT_EQ(h.Text(24, 5, 5), "EDIT ");
   EXPECT_EQ(h.Text(25, 5, 6), "<Home>");
-  ShowHint(h.st, "abc");
+  ShowHintText(h.st, "abc");
   EXPECT_EQ(h.Text(25, 10, 3), "abc");
-  ShowHint(h.st, "");
+  ShowHintText(h.st, "");
   EXPECT_EQ(h.Row(25), std::string(80, ' '));
   EXPECT_EQ(h.Attr(25, 1), Harness::A(7, 9));
 }
@@ -83,7 +83,7 @@ TEST(Messages, TextsOfTheTable) {
   EXPECT_EQ(MessageText("N"), MessageText("F"));
   EXPECT_EQ(MessageText("73").size(), 67U);
   EXPECT_EQ(MessageText("D"), " You tried to read a directory ");
-  EXPECT_EQ(MessageText("A whole sentence."), "A whole sentence.");
+  EXPECT_EQ(MessageOrText("A whole sentence."), "A whole sentence.");
 }
 
 TEST(Messages, WaitsForOneKeyAndSwallowsBothBytesOfAnExtendedKey) {
@@ -154,22 +154,19 @@ TEST(HelpText, EverySectionTheSystemAsksForFitsItsPlace) {
       {2, 6},   {4, 6},  {5, 20},  {5, 8},  {6, 5},  {8, 10}, {11, 17}, {12, 7}, {13, 10},
       {14, 10}, {15, 5}, {17, 15}, {18, 5}, {19, 5}, {20, 6}, {21, 5},  {22, 5}, {23, 5},
       {24, 6},  {25, 5}, {26, 5},  {27, 5}, {28, 5}, {29, 6}, {30, 6},  {31, 6}, {32, 6}};
-  for (auto [key, row] : sections) {
-    ItemReader r{std::string(kBuiltInHelpText)};
-    int state = 0;
-    int count = 0;
-    while (!r.AtEnd()) {
-      const std::string item = r.NextItem();
-      if (item == "+++++" + std::to_string(key)) state = 1;
-      if (item == "+++++" + std::to_string(key + 1)) break;
-      if (state != 0) ++state;
-      if (state >= 3) {
-        ++count;
-        EXPECT_LE(item.size(), 84U) << key;
-      }
+  for (const auto& [key, row] : sections) {
+    const std::string start = std::to_string(key);
+    const std::string end = std::to_string(key + 1);
+    // Every item fits the row once its first four characters are dropped.
+    for (const std::string& item : HelpSectionItems(std::string(kBuiltInHelpText), start, end)) {
+      EXPECT_LE(item.size(), 84U) << key;
     }
-    EXPECT_GT(count, 0) << "section " << key << " is empty";
-    EXPECT_LE(row + count - 1, 22) << "section " << key << " runs past row 22";
+    // Shown where the system shows it, the section ends above the hint rows.
+    Harness h;
+    int after = row;
+    ShowHelpSection(h.st, start, end, after);
+    EXPECT_GT(after, row) << "section " << key << " is empty";
+    EXPECT_LE(after - 1, 22) << "section " << key << " runs past row 22";
   }
 }
 

@@ -1,10 +1,10 @@
 #include "guidance/help.h"
 
+#include "core/frame.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {
@@ -20,27 +20,36 @@ std::string HelpText(ProgramState& st) {
 
 }  // namespace
 
-void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,
-                     int& row) {
+std::vector<std::string> HelpSectionItems(const std::string& helpText, const std::string& startKey,
+                                          const std::string& endKey) {
   const std::string startMark = "+++++" + startKey;
   const std::string endMark = "+++++" + endKey;
-  ItemReader reader(HelpText(st));
+  std::vector<std::string> items;
+  ItemReader reader(helpText);
+  // 0 before the start mark, 2 on it (a start mark met again starts over),
+  // 3 and on for the items after it.
   int state = 0;
   while (!reader.AtEnd()) {
-    const std::string item = reader.NextItem();
+    std::string item = reader.NextItem();
     if (item == startMark) state = 1;
     if (item == endMark) break;
     if (state != 0) ++state;
-    if (state >= 3) {
-      // Items past the working area are not written: a help file that long
-      // must not scroll the screen or overwrite the hint line.
-      if (row >= 1 && row <= 23) {
-        st.Normal();
-        st.WriteAt(row, 1, item.size() > 4 ? item.substr(4, 80) : std::string());
-        st.At(row + 1, 1);
-      }
-      ++row;
+    if (state >= 3) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,
+                     int& row) {
+  for (const std::string& item : HelpSectionItems(HelpText(st), startKey, endKey)) {
+    // Items past the working area are not written: a help file that long
+    // must not scroll the screen or overwrite the hint line.
+    if (row >= 1 && row <= 23) {
+      st.Normal();
+      st.WriteAt(row, 1, item.size() > 4 ? item.substr(4, 80) : std::string());
+      st.At(row + 1, 1);
     }
+    ++row;
   }
 }
 
@@ -49,7 +58,7 @@ void HelpViewer(ProgramState& st, int item) {
     const char* start;
     const char* end;
     int row;
-    const char* message;
+    MessageCode message;
   };
   struct Topic {
     const char* title;
@@ -85,7 +94,7 @@ void HelpViewer(ProgramState& st, int item) {
     int row = page.row;
     ShowHelpSection(st, page.start, page.end, row);
     // Esc at "More" ends the topic, as the last page would.
-    const bool more = std::string(page.message) == "More";
+    const bool more = page.message.Code() == "More";
     if (more && !MoreToCome(st)) {
       ClearRows(st, 5, 22);
       return;

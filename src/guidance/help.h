@@ -5,14 +5,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
 inline constexpr const char* kHelpFileName = "RUZOZADE.TXT";
 extern const std::string_view kBuiltInHelpText;
 
+// The items of the help text a section shows: those after the mark of
+// startKey up to the mark of endKey, as the text holds them (a shown item
+// loses its first four characters).
+std::vector<std::string> HelpSectionItems(const std::string& helpText, const std::string& startKey,
+                                          const std::string& endKey);
 // Shows the items between the marks of startKey and endKey from `row` on;
 // returns with `row` after the last item shown.
 void ShowHelpSection(ProgramState& st, const std::string& startKey, const std::string& endKey,

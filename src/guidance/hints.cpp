@@ -1,8 +1,8 @@
 #include "guidance/hints.h"
 
-#include <utility>
+#include <iterator>
 
-#include "shell/frame.h"
+#include "core/frame.h"
 
 namespace keylark {
 namespace {
@@ -10,8 +10,15 @@ namespace {
 const std::string kEndingA = "any other key to continue. . . ";
 const std::string kEndingB = "<ESC> for Main Menu. . . ";
 
-const std::pair<std::string, std::string>* Lookup(const std::string& code) {
-  static const std::pair<std::string, std::string> kTable[] = {
+struct Hint {
+  HintCode code;
+  std::string text;
+};
+
+// Each code with its text, in the order of kHintCodes; ending A and ending B
+// are the endings several hints share.
+const Hint* Lookup(std::string_view code) {
+  static const Hint kTable[] = {
       {"DisTest",
        "Use <PAGE UP_DOWN> or <UP_DOWN> to scroll . . .             "
        "<R>esults, <P>rint                            " +
@@ -52,22 +59,27 @@ const std::pair<std::string, std::string>* Lookup(const std::string& code) {
        "EDIT with alphanumerics, <Page_up/down>, <Up/down>, <Left/right>, <Del>,"
        "<Home>, <End>, <Del>, <Backspace>.            Press <ESC> when finished."},
   };
-  for (const auto& entry : kTable) {
-    if (entry.first == code) return &entry;
+  static_assert(sizeof kTable / sizeof kTable[0] == std::size(kHintCodes),
+                "every hint code has its text");
+  for (const Hint& entry : kTable) {
+    if (entry.code.Code() == code) return &entry;
   }
   return nullptr;
 }
 
 }  // namespace
 
-std::string HintText(const std::string& code) {
-  const auto* entry = Lookup(code);
-  return entry != nullptr ? entry->second : std::string();
+std::string HintText(HintCode code) {
+  return Lookup(code.Code())->text;
 }
 
-void ShowHint(ProgramState& st, const std::string& text) {
+void ShowHint(ProgramState& st, HintCode code) {
+  ShowHintText(st, std::string(code.Code()));
+}
+
+void ShowHintText(ProgramState& st, const std::string& text) {
   const auto* entry = Lookup(text);
-  const std::string hint = entry != nullptr ? entry->second : text;
+  const std::string hint = entry != nullptr ? entry->text : text;
   if (entry != nullptr && text == "Abort") {
     st.Colour(st.ColourScheme.HighlightForeground, st.ColourScheme.HighlightBackground);
     st.WriteAt(22, 10, hint);

@@ -2,15 +2,34 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
+#include "guidance/table_code.h"
 
 namespace keylark {
 
-// Shows the hint of a code, or the text itself when it is no code; the empty
-// text blanks the hint rows.
-void ShowHint(ProgramState& st, const std::string& text);
-// The full hint string of a code ("" for no code), for tests and callers.
-std::string HintText(const std::string& code);
+// The codes of the hint table, in the order it compares them (their texts are
+// in hints.cpp). A code is a hint's short name: the screen that shows it
+// ("DisTest" the results review, "Edit" the editor, "QK" the QuickKeys while
+// copying) or its first words ("Chg" make changes, "Pl" play it again). The
+// table holds "AM", "EscMM", "Cho", "Accept", "FileName" and "H" although no
+// screen passes them: they are part of the system's hint table all the same.
+inline constexpr std::string_view kHintCodes[] = {
+    "DisTest", "Version 3", "2",    "Any", "A+B",    "AM",       "C", "EscMM", "FileM",
+    "QK",      "Cho",       "ChoN", "Chg", "Accept", "FileName", "H", "IG",    "Insert",
+    "Dsp",     "Abort",     "Pl",   "RG",  "RT",     "SC",       "T", "Ty",    "Edit",
+};
+
+// A code of the hint table; a text of the caller's own goes to ShowHintText.
+using HintCode = TableCode<kHintCodes>;
+
+// Shows the hint of a code.
+void ShowHint(ProgramState& st, HintCode code);
+// Shows a text of the caller's own as the hint (a text that happens to be a
+// code shows that code's hint); the empty text blanks the hint rows.
+void ShowHintText(ProgramState& st, const std::string& text);
+// The full hint string of a code.
+std::string HintText(HintCode code);
 
 }  // namespace keylark

@@ -1,14 +1,22 @@
 #include "guidance/messages.h"
 
-#include <utility>
+#include <iterator>
 
-#include "shell/frame.h"
+#include "core/frame.h"
 
 namespace keylark {
+namespace {
 
-std::string MessageText(const std::string& code) {
+struct Message {
+  MessageCode code;
+  std::string text;
+};
+
+// Each code with its message, in the order of kMessageCodes; most end with
+// the common request to press a key.
+const Message* Lookup(std::string_view code) {
   static const std::string kEnding = "ress <ANY KEY> to continue . . . ";
-  static const std::pair<std::string, std::string> kTable[] = {
+  static const Message kTable[] = {
       {"", " P" + kEnding},
       {"More", " More to come. P" + kEnding},
       {"B", " Bad Filename. P" + kEnding},
@@ -25,24 +33,45 @@ std::string MessageText(const std::string& code) {
       {"Q", " QuickKeys to come. P" + kEnding},
       {"R", " Ready to go? P" + kEnding},
   };
-  for (const auto& [c, message] : kTable) {
-    if (c == code) return message;
+  static_assert(sizeof kTable / sizeof kTable[0] == std::size(kMessageCodes),
+                "every message code has its message");
+  for (const Message& entry : kTable) {
+    if (entry.code.Code() == code) return &entry;
   }
-  return code;
+  return nullptr;
 }
 
-void ShowMessage(ProgramState& st, const std::string& text) {
-  DrawMessage(st, text);
-  st.Pc().WaitKey();
-}
-
-void DrawMessage(ProgramState& st, const std::string& text) {
+void DrawMessageText(ProgramState& st, const std::string& text) {
   ClearRows(st, 23, 24);
-  const std::string message = MessageText(text);
+  const std::string message = MessageOrText(text);
   st.Colour(15, st.ColourScheme.HintBackground);
   ClearRows(st, 25, 25);
   st.WriteAt(25, 10, message.substr(0, 71));
   st.Normal();
+}
+
+}  // namespace
+
+std::string MessageText(MessageCode code) {
+  return Lookup(code.Code())->text;
+}
+
+std::string MessageOrText(const std::string& text) {
+  const Message* entry = Lookup(text);
+  return entry != nullptr ? entry->text : text;
+}
+
+void ShowMessage(ProgramState& st, MessageCode code) {
+  ShowMessageText(st, std::string(code.Code()));
+}
+
+void ShowMessageText(ProgramState& st, const std::string& text) {
+  DrawMessageText(st, text);
+  st.Pc().WaitKey();
+}
+
+void DrawMessage(ProgramState& st, MessageCode code) {
+  DrawMessageText(st, std::string(code.Code()));
 }
 
 }  // namespace keylark

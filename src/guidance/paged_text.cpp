@@ -1,13 +1,14 @@
 #include "guidance/paged_text.h"
 
+#include "core/frame.h"
 #include "guidance/messages.h"
-#include "shell/frame.h"
+#include "screen/key_text.h"
 
 namespace keylark {
 
 bool MoreToCome(ProgramState& st) {
   DrawMessage(st, "More");
-  return st.Pc().WaitKey() != std::string(1, key::kEsc);
+  return st.Pc().WaitKey() != std::string(key::kEscText);
 }
 
 bool PagedRows::Write(int column, std::string_view text) {

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <utility>
 
+#include "core/frame.h"
+#include "guidance/hints.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
-#include "shell/frame.h"
 
 namespace keylark {
 
@@ -65,7 +67,7 @@ void NormaliseText(ProgramState& st, std::string& text) {
         if (g == bracket) g = std::string(1, code);
       }
       if (g == "\r") g = "!";
-      if (g == "\b" || g == "\x1b") {
+      if (g == "\b" || g == key::kEscText) {
         st.NormalisedText = g;
         return;
       }
@@ -148,6 +150,16 @@ void InsertSpaces(ProgramState& st, const std::string& text) {
     out += text[i];
   }
   st.SpacedText = out;
+}
+
+std::string AskInsertSpaces(ProgramState& st, std::string& text) {
+  ShowHint(st, "Insert");
+  std::string k = UpperCase(st.Pc().WaitKey());
+  if (k == "I") {
+    InsertSpaces(st, text);
+    text = st.SpacedText;
+  }
+  return k;
 }
 
 void CleanTypedText(std::string& text) {

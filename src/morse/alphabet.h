@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
@@ -23,11 +23,17 @@ std::string_view PatternOf(char symbol);
 // Upper-cases text in place and leaves its internal form in NormalisedText; a
 // symbol the table does not know is offered for retyping on rows 20 to 22.
 void NormaliseText(ProgramState& st, std::string& text);
-// Leaves the bracket form of text in NormalisedText.
+// Leaves the bracket form of text in NormalisedText. The alphabet offers this
+// form of the conversion, as the other text operations leave their results,
+// although the screens use DisplayFormOf.
 void DisplayForm(ProgramState& st, const std::string& text);
 std::string DisplayFormOf(const std::string& text);
 // Leaves text with one blank between every two characters in SpacedText.
 void InsertSpaces(ProgramState& st, const std::string& text);
+// "Insert spaces?" after the caller's question: the "Insert" hint and one key;
+// I puts a blank between every two characters of text. Returns the key in
+// capitals.
+std::string AskInsertSpaces(ProgramState& st, std::string& text);
 // Applies backspaces and tidies blanks next to line breaks and in runs.
 void CleanTypedText(std::string& text);
 

@@ -3,12 +3,13 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/test_run.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
-#include "shell/format.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {
@@ -65,11 +66,10 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
       st.WriteAt(21, 10, std::string(32, ' '));
     }
     const std::string nForm = DisplayFormOf(n);
-    if (s.copyColumn >= 65 && s.copyColumn <= 74 && (nForm == " " || nForm.back() == ']')) {
-      NextCopyRow(st, s);
-    } else if (s.copyColumn >= 75) {
-      NextCopyRow(st, s);
-    }
+    // The copy goes on below after a blank or a prosign near the row's end,
+    // and after anything at its end.
+    const bool wordEnd = nForm == " " || nForm.back() == ']';
+    if (s.copyColumn >= 75 || (s.copyColumn >= 65 && wordEnd)) NextCopyRow(st, s);
     return Answer::Correct;
   }
   if (n == "\b") {
@@ -77,7 +77,7 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
     ClearRows(st, 21, 21);
     return Answer::Again;
   }
-  if (n == "\x1b") {
+  if (n == key::kEscText) {
     ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
     return Answer::Escape;
   }
@@ -90,13 +90,13 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
   return Answer::Again;
 }
 
-void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
+void SendSymbol(ProgramState& st, SendState& s, char ch, SendMode mode) {
   Platform& pc = st.Pc();
   const double f = st.Settings.ToneFrequency;
   int barColumn = 10;
   if (ch == ' ') {
     pc.PlayTone(kSilentFrequency, 4 * s.dit);
-    if (mode == PausedCopy || mode == SoundOnly) BlankSpaceCue(st);
+    if (mode == SendMode::PausedCopy || mode == SendMode::SoundOnly) BlankSpaceCue(st);
   } else {
     // A character without a table row is sent as a symbol gap alone.
     for (char element : PatternOf(ch)) {
@@ -107,7 +107,7 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
         st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
         st.Normal();
         barColumn += dit ? 6 : 12;
-      } else if (mode == TestCopy || mode == LongTestCopy) {
+      } else if (mode == SendMode::TestCopy || mode == SendMode::LongTestCopy) {
         // Only a test's copy is taken while the code sounds. In the other
         // modes a key stays in the queue for the step that reads it (the
         // answer, or the check for Esc), as it does with the code drawn.
@@ -119,6 +119,46 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, int mode) {
     }
   }
   pc.PlayTone(kSilentFrequency, 2 * s.dit);
+}
+
+void ShowStartHint(ProgramState& st, SendMode mode) {
+  switch (mode) {
+    case SendMode::TestCopy:
+    case SendMode::PausedCopy:
+    case SendMode::GroupSend:
+      ShowHint(st, "QK");
+      break;
+    case SendMode::ContinuousShow:
+      ShowHint(
+          st, st.FilePracticeMode == FilePracticeMode::Listen ? HintCode("Abort") : HintCode("QK"));
+      break;
+    default:
+      break;
+  }
+}
+
+// Sends one character of the text: in paused copying again and again until
+// the learner answers it, in continuous showing followed by its echo. False
+// when Esc ends the sending.
+bool SendCharacter(ProgramState& st, SendState& s, char ch, SendMode mode) {
+  for (;;) {
+    SendSymbol(st, s, ch, mode);
+    if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) return true;
+    if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
+      st.Pc().FlushKeys();
+      return false;
+    }
+    if (mode == SendMode::ContinuousShow) {
+      const std::string shown = DisplayFormOf(std::string(1, ch));
+      st.WriteAt(s.copyRow, s.copyColumn, shown);
+      s.copyColumn += static_cast<int>(shown.size());
+      if (s.copyColumn >= 75) NextCopyRow(st, s);
+      return true;
+    }
+    const Answer answer = AnswerStep(st, s, ch);
+    if (answer == Answer::Correct) return true;
+    if (answer == Answer::Escape) return false;
+  }
 }
 
 }  // namespace
@@ -156,35 +196,27 @@ void ShowScoreSummary(ProgramState& st, float& correct, int& wrong, int& repeats
   st.WriteLine(line);
 }
 
-void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
+void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
   Settings& settings = st.Settings;
   if (settings.VideoText.rfind("ON", 0) == 0) settings.VideoFlag = 1;
   SendState s;
   s.dit = settings.ElementTicks;
   s.dah = 3 * s.dit;
   st.Screen().ShowCursor(false);
-  switch (mode) {
-    case TestCopy:
-    case PausedCopy:
-    case GroupSend:
-      ShowHint(st, "QK");
-      break;
-    case ContinuousShow:
-      ShowHint(st, st.FilePracticeMode == 24 ? "Abort" : "QK");
-      break;
-    default:
-      break;
-  }
+  ShowStartHint(st, mode);
   st.CorrectCount = 0;
   st.WrongCount = 0;
   st.RepeatCount = 0;
   float savedTicks = 0;
+  // Auto Speed changes the dit length for one test only.
+  auto restoreSpeed = [&] {
+    if (savedTicks != 0) settings.ElementTicks = savedTicks;
+  };
   double startTime = 0;
-  const bool testMode = mode == TestCopy || mode == LongTestCopy;
+  const bool testMode = mode == SendMode::TestCopy || mode == SendMode::LongTestCopy;
   if (testMode) {
-    const bool go = PrepareTestRun(st, text, mode, savedTicks, startTime);
-    if (!go) {
-      if (savedTicks != 0) settings.ElementTicks = savedTicks;
+    if (!PrepareTestRun(st, text, mode, savedTicks, startTime)) {
+      restoreSpeed();
       return;
     }
     s.dit = settings.ElementTicks;
@@ -192,35 +224,16 @@ void SendMorseText(ProgramState& st, const std::string& text, int& mode) {
   }
   st.Pc().FlushKeys();
   for (char raw : text) {
-    const char ch = UpperChar(raw);
     if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
-    for (;;) {
-      SendSymbol(st, s, ch, mode);
-      if (mode != PausedCopy && mode != ContinuousShow) break;
-      if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == "\x1b") {
-        st.Pc().FlushKeys();
-        if (savedTicks != 0) settings.ElementTicks = savedTicks;
-        return;
-      }
-      if (mode == ContinuousShow) {
-        const std::string shown = DisplayFormOf(std::string(1, ch));
-        st.WriteAt(s.copyRow, s.copyColumn, shown);
-        s.copyColumn += static_cast<int>(shown.size());
-        if (s.copyColumn >= 75) NextCopyRow(st, s);
-        break;
-      }
-      const Answer answer = AnswerStep(st, s, ch);
-      if (answer == Answer::Correct) break;
-      if (answer == Answer::Escape) {
-        if (savedTicks != 0) settings.ElementTicks = savedTicks;
-        return;
-      }
+    if (!SendCharacter(st, s, UpperChar(raw), mode)) {
+      restoreSpeed();
+      return;
     }
   }
-  if (savedTicks != 0) settings.ElementTicks = savedTicks;
+  restoreSpeed();
   if (testMode) {
-    FinishTestRun(st, text, mode, startTime);
-  } else if (mode == PausedCopy || mode == GroupSend) {
+    FinishTestRun(st, mode, startTime);
+  } else if (mode == SendMode::PausedCopy || mode == SendMode::GroupSend) {
     ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
   }
 }

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
 // Sends text (internal form or table symbols and blanks) in the given mode;
-// see SendModeValue. The test modes set mode to 0 when the test has run.
-void SendMorseText(ProgramState& st, const std::string& text, int& mode);
+// see SendMode. The test modes set mode to Finished when the test has run.
+void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode);
 // Writes collected keys at the cursor and appends them to AnswerText.
 void CopyCollector(ProgramState& st, std::string& keys);
 void ShowScoreSummary(ProgramState& st, float& correct, int& wrong, int& repeats);

@@ -27,7 +27,7 @@ void ExpectTones(Harness& h, const std::vector<std::pair<double, double>>& want)
 
 TEST(SendMorseText, LetterATiming) {
   Harness h;
-  int mode = SoundOnly;
+  SendMode mode = SendMode::SoundOnly;
   SendMorseText(h.st, "A", mode);
   ExpectTones(h, {{550, 1}, {32767, 1}, {550, 3}, {32767, 1}, {32767, 2}});
   EXPECT_NEAR(h.pc.Tones()[0].ticks, 0.573, 0.001);
@@ -35,7 +35,7 @@ TEST(SendMorseText, LetterATiming) {
 
 TEST(SendMorseText, WordGapIsNineDitsAfterTheLastElement) {
   Harness h;
-  int mode = GroupSend;
+  SendMode mode = SendMode::GroupSend;
   SendMorseText(h.st, "A B", mode);
   const auto t = Tones(h);
   // A: 4 entries + symbol gap; blank: 4 + 2; then B.
@@ -62,7 +62,7 @@ TEST(SendMorseText, CodeBarsWithVideoOn) {
   for (const auto& c : cases) {
     Harness h;
     h.st.Settings.VideoText = "ON ";
-    int mode = SoundOnly;
+    SendMode mode = SendMode::SoundOnly;
     SendMorseText(h.st, c.symbol, mode);
     EXPECT_EQ(h.st.Settings.VideoFlag, 1);
     const uint8_t bar = Harness::A(h.st.ColourScheme.CodeBarForeground, 7);
@@ -82,7 +82,7 @@ TEST(SendMorseText, WithVideoOnKeysWaitInTheQueue) {
   Harness h;
   h.st.Settings.VideoFlag = 1;
   h.pc.Type("{Wait 0.01}xy");
-  int mode = SoundOnly;
+  SendMode mode = SendMode::SoundOnly;
   SendMorseText(h.st, "5", mode);
   EXPECT_EQ(h.pc.KeysLeft(), 3U);  // the wait mark and both keys
   EXPECT_TRUE(h.st.AnswerText.empty());
@@ -91,7 +91,7 @@ TEST(SendMorseText, WithVideoOnKeysWaitInTheQueue) {
 TEST(PausedCopy, EscapeAsFirstAnswerShowsTheEmptySummary) {
   Harness h;
   h.pc.Type("{Wait 0.5}{Esc}");
-  int mode = PausedCopy;
+  SendMode mode = SendMode::PausedCopy;
   SendMorseText(h.st, "ABC", mode);
   EXPECT_EQ(h.Text(21, 10, 63), "Out of 0 symbols sent, 0 were correct first time, 0 were wrong.");
   EXPECT_EQ(h.Text(22, 10, 20), "Score = 0 % correct ");
@@ -100,7 +100,7 @@ TEST(PausedCopy, EscapeAsFirstAnswerShowsTheEmptySummary) {
 TEST(PausedCopy, WrongThenRightScoresFiftyPercentAndSoundsTheErrorTone) {
   Harness h;
   h.pc.Type("{Wait 0.5}x{Wait 0.5}e");
-  int mode = PausedCopy;
+  SendMode mode = SendMode::PausedCopy;
   SendMorseText(h.st, "E", mode);
   EXPECT_EQ(h.st.WrongCount, 1);
   EXPECT_EQ(h.st.CorrectCount, 1);
@@ -118,8 +118,13 @@ TEST(PausedCopy, WrongThenRightScoresFiftyPercentAndSoundsTheErrorTone) {
 
 TEST(PausedCopy, BlankAnsweredWithSpaceRemovesTheCueAndProsignsShowInBrackets) {
   Harness h;
-  h.pc.Type("{Wait 1}a{Wait 1} {Wait 1}+{Wait 1}[ar{Enter}{Wait 1}{Bksp}{Wait 1}b");
-  int mode = PausedCopy;
+  h.pc.Type("{Wait 1}a");           // A
+  h.pc.Type("{Wait 1} ");           // the blank, answered with the space bar
+  h.pc.Type("{Wait 1}+");           // [AR] by its QuickKey
+  h.pc.Type("{Wait 1}[ar{Enter}");  // [AR] in brackets, the closing one left out
+  h.pc.Type("{Wait 1}{Bksp}");      // B asked for again
+  h.pc.Type("{Wait 1}b");           // B
+  SendMode mode = SendMode::PausedCopy;
   SendMorseText(h.st, "A ++B", mode);
   EXPECT_EQ(h.Text(9, 10, 11), "A [AR][AR]B");
   EXPECT_EQ(h.st.CorrectCount, 5);
@@ -131,7 +136,7 @@ TEST(PausedCopy, BlankAnsweredWithSpaceRemovesTheCueAndProsignsShowInBrackets) {
 TEST(PausedCopy, BlankSpaceCueStaysUntilTheSpaceBarAnswersIt) {
   Harness h;
   h.pc.Type("{Wait 1}a");
-  int mode = PausedCopy;
+  SendMode mode = SendMode::PausedCopy;
   EXPECT_THROW(SendMorseText(h.st, "A B", mode), ScriptExhausted);
   EXPECT_EQ(h.Text(21, 10, 32), " BLANK SPACE = PRESS <SPACEBAR> ");
   EXPECT_EQ(h.Attr(21, 10), Harness::A(h.st.ColourScheme.MarkerForeground, 7));
@@ -141,7 +146,7 @@ TEST(PausedCopy, BlankSpaceCueStaysUntilTheSpaceBarAnswersIt) {
 
   Harness g;
   g.pc.Type("{Wait 1}a{Wait 1} ");
-  int m = PausedCopy;
+  SendMode m = SendMode::PausedCopy;
   EXPECT_THROW(SendMorseText(g.st, "A B", m), ScriptExhausted);
   EXPECT_EQ(g.Row(21), std::string(80, ' '));
   EXPECT_EQ(g.Text(9, 10, 3), "A  ");
@@ -164,7 +169,7 @@ TEST(ShowScoreSummary, NumberFormatOfBothLines) {
 
 TEST(ContinuousShow, EchoesEachSymbolAndEscStopsAtTheEndOfTheSymbol) {
   Harness h;
-  int mode = ContinuousShow;
+  SendMode mode = SendMode::ContinuousShow;
   h.pc.Type("{Wait 2}{Esc}{Esc}");
   SendMorseText(h.st, std::string(200, 'E'), mode);
   const std::string row = h.Row(9);
@@ -175,7 +180,7 @@ TEST(ContinuousShow, EchoesEachSymbolAndEscStopsAtTheEndOfTheSymbol) {
 
 TEST(ContinuousShow, ALongTextWrapsAndRestartsTheCopyAreaWithoutLeavingIt) {
   Harness h;
-  int mode = ContinuousShow;
+  SendMode mode = SendMode::ContinuousShow;
   SendMorseText(h.st, std::string(1000, 'T'), mode);
   for (int r = 20; r <= 23; ++r) EXPECT_EQ(h.Row(r).find('T'), std::string::npos) << r;
   EXPECT_NE(h.Row(9).find('T'), std::string::npos);
@@ -185,11 +190,19 @@ TEST(TestRun, AutoSpeedFiguresAndEscapeAtTheStartRestoresTheSpeed) {
   Harness h;
   const std::string text = std::string(600, 'E');
   h.pc.Type("y");
-  int mode = TestCopy;
-  EXPECT_THROW(SendMorseText(h.st, text, mode), ScriptExhausted);
+  SendMode mode = SendMode::TestCopy;
+  EXPECT_THROW(SendMorseText(h.st, text, mode), ScriptExhausted);  // at "Twice"
+  // 100 groups at 30 wpm take 200 ticks; 600 E's are 2400 units of 17.77 a
+  // tick: Y sets the dit so that the test takes the 200.
+  EXPECT_NEAR(h.st.Settings.ElementTicks, 200 * 17.77 / 2400, 1e-4);
+  Harness n;
+  n.pc.Type("n");
+  SendMode no = SendMode::TestCopy;
+  EXPECT_THROW(SendMorseText(n.st, text, no), ScriptExhausted);
+  EXPECT_TRUE(n.st.Settings.TimingMatches());  // N keeps the dit
   Harness g;
   g.pc.Type("");
-  int m = TestCopy;
+  SendMode m = SendMode::TestCopy;
   EXPECT_THROW(SendMorseText(g.st, text, m), ScriptExhausted);
   EXPECT_EQ(g.Text(10, 19, 5), "100.0");
   EXPECT_NE(g.Row(10).find("wpm require :  200.0"), std::string::npos);
@@ -198,9 +211,9 @@ TEST(TestRun, AutoSpeedFiguresAndEscapeAtTheStartRestoresTheSpeed) {
   Harness e;
   const float before = e.st.Settings.ElementTicks;
   e.pc.Type("y{Esc}");
-  int escMode = TestCopy;
+  SendMode escMode = SendMode::TestCopy;
   SendMorseText(e.st, text, escMode);
-  EXPECT_EQ(escMode, TestCopy);
+  EXPECT_EQ(escMode, SendMode::TestCopy);
   EXPECT_FLOAT_EQ(e.st.Settings.ElementTicks, before);
   EXPECT_TRUE(e.pc.Tones().empty());
 }
@@ -208,15 +221,18 @@ TEST(TestRun, AutoSpeedFiguresAndEscapeAtTheStartRestoresTheSpeed) {
 TEST(TestRun, SecuredSystemIgnoresEscapeAndTheCopyIsCollectedAndCleaned) {
   Harness h;
   h.st.SystemSecured = 1;
-  h.pc.Type("n{Esc}{Enter}{Enter}{Wait 0.05}AB{Bksp}C {Enter}D{Wait 30}  {Enter}");
-  // The editor: finish, and as the system is secured give the password that
-  // secured it; do not save; leave the review.
-  h.pc.Type("{Esc}{Esc}{Enter}{Esc}{Esc}");
-  int mode = TestCopy;
+  h.pc.Type("n");                              // no Auto Speed
+  h.pc.Type("{Esc}{Enter}{Enter}");            // Esc does not leave; ENTER twice starts
+  h.pc.Type("{Wait 0.05}AB{Bksp}C {Enter}D");  // the copy while the text is sent
+  h.pc.Type("{Wait 30}  {Enter}");             // after the last symbol; ENTER finishes
+  SendMode mode = SendMode::TestCopy;
   SendMorseText(h.st, "PARIS PARIS", mode);
-  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(mode, SendMode::Finished);
   EXPECT_EQ(h.st.AnswerText, "AC\rD ");  // a single blank at the end stays
   EXPECT_GT(h.st.LastTestSeconds, 0);
+  // Editing, saving and the review are the test feature's: the engine returns
+  // with the copy taken.
+  EXPECT_EQ(h.pc.KeysLeft(), 0U);
 }
 
 }  // namespace

@@ -2,18 +2,15 @@
 
 #include <cctype>
 
-#include "files/editor.h"
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
-#include "tests/review.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 
@@ -35,7 +32,7 @@ namespace {
 
 void AutoSpeed(ProgramState& st, const std::string& text, float& savedTicks) {
   Settings& s = st.Settings;
-  DrawWindow(st.Screen(), 7, 15, 16, 65, 14, 3, 0, 1, 0, 0, " AUTO SPEED ");
+  DrawDialog(st.Screen(), {.top = 7, .left = 15, .bottom = 16, .right = 65}, " AUTO SPEED ");
   st.WriteAt(9, 19, "Please stand by . . .");
   const double units = AutoSpeedUnits(text);
   if (s.ElementTicks != 0) savedTicks = s.ElementTicks;
@@ -53,7 +50,7 @@ void AutoSpeed(ProgramState& st, const std::string& text, float& savedTicks) {
   st.WriteAt(13, 19, "do you want Auto Speed to adjust this test");
   st.WriteAt(14, 19, "to" + NumberText(s.WordsPerMinute) + "w.p.m?  <Y>es_<N>o?");
   const std::string k = st.Pc().WaitKey();
-  if (k == "y" || k == "Y") s.ElementTicks = adjusted;
+  if (UpperCase(k) == "Y") s.ElementTicks = adjusted;
   st.Normal();
 }
 
@@ -62,13 +59,13 @@ bool WaitForEnter(ProgramState& st) {
   for (;;) {
     const std::string k = st.Pc().WaitKey();
     if (k == "\r") return true;
-    if (k == "\x1b" && st.SystemSecured == 0) return false;
+    if (k == key::kEscText && st.SystemSecured == 0) return false;
   }
 }
 
 }  // namespace
 
-bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& savedTicks,
+bool PrepareTestRun(ProgramState& st, const std::string& text, SendMode mode, float& savedTicks,
                     double& startTime) {
   st.Colour(15, st.ColourScheme.HintBackground);
   ClearRows(st, 24, 25);
@@ -81,7 +78,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   AutoSpeed(st, text, savedTicks);
   ClearRows(st, 6, 22);
   int row = 6;
-  if (mode == LongTestCopy) {
+  if (mode == SendMode::LongTestCopy) {
     ShowHelpSection(st, "30", "31", row);
   } else {
     ShowHelpSection(st, "31", "32", row);
@@ -100,7 +97,7 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, int mode, float& 
   return true;
 }
 
-void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double startTime) {
+void FinishTestRun(ProgramState& st, SendMode& mode, double startTime) {
   double elapsed = st.Pc().SecondsSinceMidnight() - startTime;
   if (elapsed < 0) elapsed += 86400;  // the test ran over midnight
   TextScreen& s = st.Screen();
@@ -125,30 +122,7 @@ void FinishTestRun(ProgramState& st, const std::string& text, int& mode, double 
   CleanTypedText(st.AnswerText);
   st.LastTestSeconds = elapsed;
   s.SetScrollRegion(3, 25);
-  ShowHint(st, "Edit");
-  EditText(st, 6, 22, 10, 70, st.AnswerText, "");
-  TestRecord record;
-  record.candidate = st.CandidateName;
-  record.protector = st.ExaminerName;
-  record.wordsPerMinute = st.Settings.WordsPerMinute;
-  record.elapsedSeconds = static_cast<float>(elapsed);
-  record.testText = text;
-  record.answer = st.AnswerText;
-  CompleteTestRecord(st, text, elapsed, record);
-  if (record.date.empty()) record.date = st.Pc().DateText();
-  if (record.time.empty()) record.time = st.Pc().TimeText();
-  // The review reads the result file back only when one was written.
-  std::string fileName = st.SaveAnswer;
-  bool saved = false;
-  Guarded(st, [&] {
-    saved = !fileName.empty() && fileName != "\x1b" && fileName != ".MRR" &&
-            st.Files().Exists(fileName);
-  });
-  st.ErrorClass = 0;
-  if (!saved) fileName.clear();
-  ReviewTestResults(st, fileName, record);
-  s.SetScrollRegion(3, 25);
-  mode = 0;
+  mode = SendMode::Finished;
 }
 
 }  // namespace keylark

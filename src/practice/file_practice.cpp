@@ -1,18 +1,19 @@
 #include <cctype>
 
-#include "files/file_list.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
+#include "practice/practice.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {
@@ -22,24 +23,93 @@ constexpr int kShowFirstRow = 7;
 constexpr int kShowLastRow = 20;
 constexpr int kShowWidth = 71;  // columns 10 to 80
 
-// One pass of the feature; true when the learner asks for another.
-bool PracticeOnce(ProgramState& st) {
-  const bool listen = st.FilePracticeMode == 24;
-  const std::string title =
-      listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++";
-  std::string showText;
+// Chooses the file; false when the learner left the chooser. A name the rules
+// rejected is never opened, in either mode: the chooser comes back.
+bool ChooseFileToPlay(ProgramState& st, const std::string& title) {
   for (;;) {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, title, 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName.empty() || st.CurrentFileName == "\x1b") return false;
+    if (st.CurrentFileName.empty() || st.CurrentFileName == key::kEscText) return false;
     ClearRows(st, 21, 22);
     st.WriteAt(22, 11, st.CurrentFileName.substr(0, 70));
     ClearRows(st, 7, 20);
-    // A name the rules rejected is never opened, in either mode.
-    if (st.ErrorClass != 11) break;
-    st.ErrorClass = 0;
+    if (st.ErrorClass != ErrorClass::NameRejected) return true;
+    st.ErrorClass = ErrorClass::None;
   }
+}
+
+// Reads the chosen file into one line of capitals in the internal form, and
+// shows it page by page when `show` is set. False when it could not be read
+// (the learner has been told).
+bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
+  st.Screen().ShowCursor(false);
+  st.At(7, 10);
+  std::vector<std::string> lines;
+  Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
+  if (st.ErrorClass == ErrorClass::BadFileNameOrNumber ||
+      st.ErrorClass == ErrorClass::FileNotFound || st.ErrorClass == ErrorClass::BadFileName) {
+    ShowMessage(st,
+                st.ErrorClass == ErrorClass::FileNotFound ? MessageCode("F") : MessageCode("B"));
+    ClearRows(st, 22, 22);
+    st.ErrorClass = ErrorClass::None;
+    return false;
+  }
+  PagedRows shown(st, kShowFirstRow, kShowLastRow);
+  for (const std::string& line : lines) {
+    fileText += UpperCase(line) + " ";
+    if (!show || shown.Ended()) continue;
+    for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
+      if (!shown.Write(10, line.substr(at, kShowWidth))) break;
+    }
+  }
+  if (!fileText.empty()) fileText.pop_back();
+  NormaliseText(st, fileText);
+  fileText = st.NormalisedText;
+  if (show) ShowMessage(st, "");
+  return true;
+}
+
+// Listening: the settings, any key, and the text sent without pauses.
+void Listen(ProgramState& st, const std::string& fileText) {
+  ClearRows(st, 5, 21);
+  st.WriteAt(6, 20, SettingsLine(st.Settings));
+  ShowHint(st, "Any");
+  st.Pc().WaitKey();
+  ClearRows(st, 20, 21);
+  SendMode mode = SendMode::ContinuousShow;
+  SendMorseText(st, fileText, mode);
+}
+
+// Practice: the settings may be changed, then each symbol is sent for the
+// learner to type, and the score follows.
+void Practise(ProgramState& st, const std::string& title, const std::string& fileText) {
+  OfferChanges(
+      st,
+      [&] {
+        ClearRows(st, 5, 21);
+        st.WriteAt(6, 20, SettingsLine(st.Settings));
+        st.WriteAt(20, 5,
+                   "Do you want to make any changes? Yes/No? Although each new letter is only");
+        st.WriteAt(21, 5,
+                   "sent after you type the last one, WPM affects the sound of each symbol.");
+      },
+      [&] { ShowTitleLine(st, title, 1, 4); });  // over the setup screen's own title
+  ClearRows(st, 20, 21);
+  ShowHelpFrom(st, "11", "12", 17);
+  ShowMessage(st, "Q");
+  SendMode mode = SendMode::PausedCopy;
+  SendMorseText(st, fileText, mode);
+  ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
+}
+
+// One pass of the feature; true when the learner asks for another.
+bool PracticeOnce(ProgramState& st) {
+  const bool listen = st.FilePracticeMode == FilePracticeMode::Listen;
+  const std::string title =
+      listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++";
+  if (!ChooseFileToPlay(st, title)) return false;
+  std::string showText;
   if (!listen) {
     st.WriteAt(7, 10, "Display the text Yes / No?");
     ShowHint(st, "Dsp");
@@ -47,58 +117,14 @@ bool PracticeOnce(ProgramState& st) {
     ClearRows(st, 7, 7);
   }
   std::string fileText;
-  st.Screen().ShowCursor(false);
-  st.At(7, 10);
-  std::vector<std::string> lines;
-  Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
-  if (st.ErrorClass == 10 || st.ErrorClass == 7 || st.ErrorClass == 18) {
-    ShowMessage(st, st.ErrorClass == 7 ? "F" : "B");
-    ClearRows(st, 22, 22);
-    st.ErrorClass = 0;
-  } else {
-    PagedRows shown(st, kShowFirstRow, kShowLastRow);
-    for (const std::string& line : lines) {
-      fileText += UpperCase(line) + " ";
-      if (showText != "Y" || shown.Ended()) continue;
-      for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
-        if (!shown.Write(10, line.substr(at, kShowWidth))) break;
-      }
-    }
-    if (!fileText.empty()) fileText.pop_back();
-    NormaliseText(st, fileText);
-    fileText = st.NormalisedText;
-    if (showText == "Y") ShowMessage(st, "");
-    for (;;) {
-      ClearRows(st, 5, 21);
-      st.WriteAt(6, 20, SettingsLine(st.Settings));
-      if (listen) {
-        ShowHint(st, "Any");
-      } else {
-        ShowHint(st, "Chg");
-        st.WriteAt(20, 5,
-                   "Do you want to make any changes? Yes/No? Although each new letter is only");
-        st.WriteAt(21, 5,
-                   "sent after you type the last one, WPM affects the sound of each symbol.");
-      }
-      const std::string k = UpperCase(st.Pc().WaitKey());
-      if (listen || k != "Y") break;
-      int mode = SetupTemporary;
-      SetupScreen(st, mode);
-      ShowTitleLine(st, title, 1, 4);  // over the setup screen's own title
-    }
-    ClearRows(st, 20, 21);
+  if (ReadFileText(st, showText == "Y", fileText)) {
     if (listen) {
-      int mode = ContinuousShow;
-      SendMorseText(st, fileText, mode);
+      Listen(st, fileText);
     } else {
-      ShowHelpFrom(st, "11", "12", 17);
-      ShowMessage(st, "Q");
-      int mode = PausedCopy;
-      SendMorseText(st, fileText, mode);
-      ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
+      Practise(st, title, fileText);
     }
   }
-  ShowHint(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
+  ShowHintText(st, " Practice some more? Type <Y>es, any other key for File Menu.... ");
   return UpperCase(st.Pc().WaitKey()) == "Y";
 }
 
@@ -107,7 +133,7 @@ bool PracticeOnce(ProgramState& st) {
 void RunFilePractice(ProgramState& st) {
   while (PracticeOnce(st)) {
   }
-  st.FilePracticeMode = 0;
+  st.FilePracticeMode = FilePracticeMode::Practice;
 }
 
 }  // namespace keylark

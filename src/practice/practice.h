@@ -3,15 +3,21 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
+
+// Random practice groups from the sets the learner chooses.
+void RunPracticeGroups(ProgramState& st);
+// Letters or groups the learner types, played back.
+void RunTypeAndListen(ProgramState& st);
+// Plain language from a practice file: copied symbol by symbol, or listened to
+// while FilePracticeMode is 24.
+void RunFilePractice(ProgramState& st);
 
 inline constexpr int kPracticePoolSize = 2000;
 inline constexpr const char* kGroupFileName = "GROUP.DAT";
 
-// A text as long as source, each character drawn uniformly from source's.
-std::string MakeRandomText(ProgramState& st, const std::string& source);
 // The pool of random practice: whole copies of the selection and the start of
 // one more, 2000 characters in all.
 std::string MakePracticePool(const std::string& selection);

@@ -4,7 +4,8 @@
 
 #include "guidance/hints.h"
 #include "morse/sender.h"
-#include "shell/features.h"
+#include "practice/practice.h"
+#include "services/random_text.h"
 #include "tests/support.h"
 
 namespace keylark {
@@ -111,7 +112,11 @@ TEST(PracticeGroupByGroup, FirstGroupRepeatAddsItsLength) {
 
 TEST(TypeAndListen, IndividualProsignAndBlank) {
   Harness h;
-  h.pc.Type("ni[ar]{Wait 1}e{Wait 1} [kn{Enter}{Wait 1}{Esc}");
+  h.pc.Type("ni");                  // no changes; individual letters
+  h.pc.Type("[ar]{Wait 1}");        // [AR] in brackets
+  h.pc.Type("e{Wait 1} ");          // E, then a blank that only moves the echo
+  h.pc.Type("[kn{Enter}{Wait 1}");  // [KN], ENTER in place of the closing bracket
+  h.pc.Type("{Esc}");
   RunTypeAndListen(h.st);
   EXPECT_EQ(h.Text(12, 10, 10), "[AR]E [KN]");
   // [AR] is one symbol: .-.-.
@@ -138,9 +143,10 @@ TEST(TypeAndListen, IndividualEchoStartsAgainWhenItReachesTheHintRows) {
 
 TEST(TypeAndListen, NewGroupIsStoredAndPlayedAsOneText) {
   Harness h;
-  // No changes, groups, two lines (the first ending in a blank), ENTER alone,
-  // continuous without spaces, ready, then Esc after playing.
-  h.pc.Type("ngcq {Enter}de{Enter}{Enter}cn {Wait 10}{Esc}");
+  h.pc.Type("ng");                          // no changes; groups
+  h.pc.Type("cq {Enter}de{Enter}{Enter}");  // two lines, the first ending in a blank; ENTER alone
+  h.pc.Type("cn");                          // continuous, without spaces
+  h.pc.Type(" {Wait 10}{Esc}");             // ready; Esc after playing
   RunTypeAndListen(h.st);
   EXPECT_EQ(h.Read("GROUP.DAT"), "cq \r\nde\r\n");
   EXPECT_EQ(h.Text(9, 10, 5), "CQ DE");
@@ -168,11 +174,11 @@ class FilePracticeTest : public ::testing::Test {
 };
 
 TEST_F(FilePracticeTest, ListenSendsTheJoinedCapitalsWithoutATrailingBlank) {
-  h.st.FilePracticeMode = 24;
+  h.st.FilePracticeMode = FilePracticeMode::Listen;
   h.pc.Type("{Enter} {Wait 10}n");
   RunFilePractice(h.st);
   EXPECT_EQ(h.Text(9, 10, 6), "AB CD ");
-  EXPECT_EQ(h.st.FilePracticeMode, 0);
+  EXPECT_EQ(h.st.FilePracticeMode, FilePracticeMode::Practice);
   // A B blank C D: the last tone is the symbol gap after D, no word gap.
   EXPECT_EQ(h.pc.Tones().back().frequency, 32767);
   EXPECT_NEAR(h.pc.Tones().back().ticks, 2 * 3095.0 / 180.0 / 30.0, 1e-5);
@@ -191,15 +197,15 @@ TEST_F(FilePracticeTest, MissingFileAndRejectedNames) {
   Harness whole;
   whole.pc.Type("tnofile{Enter}n n");  // the message, then no more practice
   RunFilePractice(whole.st);
-  EXPECT_EQ(whole.st.ErrorClass, 0);
+  EXPECT_EQ(whole.st.ErrorClass, ErrorClass::None);
   EXPECT_TRUE(whole.pc.Tones().empty());
 
   Harness listen;
-  listen.st.FilePracticeMode = 24;
+  listen.st.FilePracticeMode = FilePracticeMode::Listen;
   // A path is rejected and the chooser comes back; Esc then leaves.
   listen.pc.Type("t../../etc/passwd{Enter}k{Esc}");
   RunFilePractice(listen.st);
-  EXPECT_EQ(listen.st.FilePracticeMode, 0);
+  EXPECT_EQ(listen.st.FilePracticeMode, FilePracticeMode::Practice);
   EXPECT_TRUE(listen.pc.Tones().empty());
 }
 

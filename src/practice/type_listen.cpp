@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -7,12 +8,11 @@
 #include "morse/sender.h"
 #include "practice/practice.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
+#include "services/errors.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
 
 namespace keylark {
 namespace {
@@ -44,7 +44,7 @@ void IndividualMode(ProgramState& st) {
   for (;;) {
     ShowHint(st, "Ty");
     std::string k = UpperKey(st.Pc().WaitKey());
-    if (k == "\x1b") return;
+    if (k == key::kEscText) return;
     // Arrows, function keys and Backspace have no Morse of their own.
     if (key::IsExtended(k) || k == "\b") continue;
     std::string text = k;
@@ -75,7 +75,7 @@ void IndividualMode(ProgramState& st) {
     if (text != " ") {
       NormaliseText(st, text);
       const std::string normal = st.NormalisedText;
-      int mode = SoundOnly;
+      SendMode mode = SendMode::SoundOnly;
       SendMorseText(st, normal, mode);
       shown = DisplayFormOf(normal);
     }
@@ -92,7 +92,7 @@ bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
   std::vector<std::string> lines;
   const bool read = Guarded(st, [&] { lines = st.Files().ReadLines(kGroupFileName); });
   if (!read) {
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     return false;
   }
   int row = 10;
@@ -134,7 +134,7 @@ void TypeNewGroup(ProgramState& st, std::string& groupText) {
     // The group is played as typed even when it could not be kept.
     groupText = typed;
   }
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
 }
 
 void GroupMode(ProgramState& st) {
@@ -155,31 +155,27 @@ void GroupMode(ProgramState& st) {
   }
   NormaliseText(st, groupText);
   groupText = st.NormalisedText;
-  int playMode = PausedCopy;
+  SendMode playMode = SendMode::PausedCopy;
   st.WriteAt(8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   ShowHint(st, "C");
   if (UpperCase(st.Pc().WaitKey()) == "C") {
-    playMode = ContinuousShow;
+    playMode = SendMode::ContinuousShow;
     st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
-    ShowHint(st, "Insert");
-    if (UpperCase(st.Pc().WaitKey()) == "I") {
-      InsertSpaces(st, groupText);
-      groupText = st.SpacedText;
-    }
+    AskInsertSpaces(st, groupText);
   }
   ClearRows(st, 8, 22);
   ShowMessage(st, "R");
   for (;;) {
-    if (playMode == PausedCopy) {
+    if (playMode == SendMode::PausedCopy) {
       st.WriteAt(19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
-    int mode = playMode;
+    SendMode mode = playMode;
     SendMorseText(st, groupText, mode);
     ShowHint(st, "Pl");
     ClearRows(st, 19, 19);
     for (;;) {
       const std::string k = st.Pc().WaitKey();
-      if (k == "\x1b") return;
+      if (k == key::kEscText) return;
       if (k == "\r") break;
     }
     ClearRows(st, 9, 23);
@@ -189,16 +185,12 @@ void GroupMode(ProgramState& st) {
 }  // namespace
 
 void RunTypeAndListen(ProgramState& st) {
-  for (;;) {
+  OfferChanges(st, [&] {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, "+++++ TYPE AND LISTEN +++++", 1, 4);
     st.WriteAt(6, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
-    ShowHint(st, "Chg");
-    if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-    int mode = SetupTemporary;
-    SetupScreen(st, mode);
-  }
+  });
   ShowHint(st, "IG");
   ClearRows(st, 7, 22);
   for (;;) {
@@ -217,7 +209,7 @@ void RunTypeAndListen(ProgramState& st) {
       GroupMode(st);
       return;
     }
-    if (u == "\x1b") return;
+    if (u == key::kEscText) return;
   }
 }
 

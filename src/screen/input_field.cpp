@@ -1,5 +1,9 @@
 #include "screen/input_field.h"
 
+#include <algorithm>
+
+#include "screen/key_text.h"
+
 namespace keylark {
 namespace {
 
@@ -10,80 +14,123 @@ bool NumberClass(unsigned char c) {
   return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
+bool Refused(unsigned char c, const std::string& filter) {
+  return (LetterClass(c) && filter == kRefuseLetters) ||
+         (NumberClass(c) && filter == kRefuseNumbers);
+}
+
+// The field on the screen and the text typed into it.
+class Field {
+ public:
+  Field(const ScreenContext& ui, std::string initialText, int row, int column, int maxLength)
+      : ui_(ui), row_(row), column_(column) {
+    if (initialText == kPasswordField) {
+      password_ = true;
+      initialText.clear();
+    }
+    if (!initialText.empty()) {
+      const auto first = static_cast<unsigned char>(initialText[0]);
+      if (first >= 32 && first <= 125) text_ = initialText;
+    }
+    TextScreen& s = ui_.Screen();
+    if (row_ == 0) row_ = s.CursorRow();
+    if (column_ == 0) column_ = s.CursorColumn();
+    // The field must stay on its row: a wider one is cut at the screen's edge.
+    maxLength_ = std::min(std::max(maxLength, 1), s.Width() - column_ + 1);
+    room_ = static_cast<size_t>(s.Width()) - static_cast<size_t>(column_) + 1;
+  }
+
+  // A grey strip with the initial text, the cursor after it.
+  void Open() {
+    ui_.Colour(7, 0);
+    ui_.At(row_, column_);
+    ui_.Screen().ShowCursor(true);
+    ui_.Write(std::string(static_cast<size_t>(maxLength_), ' '));
+    ui_.At(row_, column_);
+    ui_.Write(Masked(text_).substr(0, room_));
+    ui_.At(row_, column_ + std::min(static_cast<int>(text_.size()), maxLength_ - 1));
+  }
+
+  void Backspace() {
+    if (!text_.empty()) text_.pop_back();
+    const int p = static_cast<int>(text_.size());
+    ui_.At(row_, column_ + p);
+    ui_.Write(" ");
+    ui_.At(row_, column_ + p);
+  }
+
+  // Once the field is full, a further key is dropped and the field written
+  // again; the cursor stays hidden from then on.
+  void Type(char c) {
+    if (static_cast<int>(text_.size()) < maxLength_) text_.push_back(c);
+    const int p = static_cast<int>(text_.size());
+    if (p < maxLength_) {
+      ui_.At(row_, column_ + p - 1);
+      ui_.Write(password_ ? std::string("*") : std::string(1, c));
+    } else {
+      wasFull_ = true;
+      ui_.Screen().ShowCursor(false);
+      ui_.At(row_, column_);
+      ui_.Write(password_ ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength_)) : text_);
+      ui_.At(row_, column_ + maxLength_ - 1);
+    }
+    if (wasFull_) ui_.Screen().ShowCursor(false);
+  }
+
+  std::string GiveUp() {
+    ui_.Colour(14, ui_.normalBackground);
+    ui_.Screen().ShowCursor(false);
+    return std::string(key::kEscText);
+  }
+
+  // Enter: a password is shown as one asterisk a character in eight cells,
+  // and the line ends.
+  std::string Accept() {
+    ui_.Normal();
+    ui_.Screen().ShowCursor(false);
+    ui_.At(row_, column_);
+    if (password_) {
+      std::string shown = std::string(text_.size(), '*');
+      if (shown.size() < 8) shown += std::string(8 - shown.size(), ' ');
+      ui_.Write(shown.substr(0, room_));
+      if (row_ < TextScreen::kRows) ui_.At(row_ + 1, 1);
+    }
+    return text_;
+  }
+
+ private:
+  std::string Masked(const std::string& t) const {
+    return password_ ? std::string(t.size(), '*') : t;
+  }
+
+  const ScreenContext& ui_;
+  int row_;
+  int column_;
+  int maxLength_ = 1;
+  size_t room_ = 0;
+  bool password_ = false;
+  bool wasFull_ = false;
+  std::string text_;
+};
+
 }  // namespace
 
-std::string InputField(ProgramState& st, std::string initialText, int row, int column,
+std::string InputField(const ScreenContext& ui, std::string initialText, int row, int column,
                        const std::string& filter, int maxLength) {
-  TextScreen& s = st.Screen();
-  bool password = false;
-  if (initialText == "PW") {
-    password = true;
-    initialText.clear();
-  }
-  std::string text;
-  if (!initialText.empty()) {
-    const auto first = static_cast<unsigned char>(initialText[0]);
-    if (first >= 32 && first <= 125) text = initialText;
-  }
-  if (row == 0) row = s.CursorRow();
-  if (column == 0) column = s.CursorColumn();
-  maxLength = std::max(maxLength, 1);
-  // The field must stay on its row: a wider one is cut at the screen's edge.
-  maxLength = std::min(maxLength, s.Width() - column + 1);
-  auto masked = [&](const std::string& t) { return password ? std::string(t.size(), '*') : t; };
-
-  st.Colour(7, 0);
-  st.At(row, column);
-  s.ShowCursor(true);
-  st.Write(std::string(static_cast<size_t>(maxLength), ' '));
-  st.At(row, column);
-  const auto room = static_cast<size_t>(s.Width()) - static_cast<size_t>(column) + 1;
-  st.Write(masked(text).substr(0, room));
-  st.At(row, column + std::min(static_cast<int>(text.size()), maxLength - 1));
-  bool wasFull = false;
+  Field field(ui, std::move(initialText), row, column, maxLength);
+  field.Open();
   for (;;) {
-    const std::string k = st.Pc().WaitKey();
+    const std::string k = ui.pc.WaitKey();
     if (key::IsExtended(k)) continue;
     const auto c = static_cast<unsigned char>(k[0]);
-    if (c == key::kEsc) {
-      st.Colour(14, st.ColourScheme.NormalBackground);
-      s.ShowCursor(false);
-      return std::string(1, key::kEsc);
-    }
-    if (c == key::kEnter) break;
+    if (c == key::kEsc) return field.GiveUp();
+    if (c == key::kEnter) return field.Accept();
     if (c == key::kBackspace) {
-      if (!text.empty()) text.pop_back();
-      const int p = static_cast<int>(text.size());
-      st.At(row, column + p);
-      st.Write(" ");
-      st.At(row, column + p);
-      continue;
+      field.Backspace();
+    } else if (!Refused(c, filter)) {
+      field.Type(static_cast<char>(c));
     }
-    if ((LetterClass(c) && filter == "n") || (NumberClass(c) && filter == "a")) continue;
-    if (static_cast<int>(text.size()) < maxLength) text.push_back(static_cast<char>(c));
-    const int p = static_cast<int>(text.size());
-    if (p < maxLength) {
-      st.At(row, column + p - 1);
-      st.Write(password ? std::string("*") : std::string(1, static_cast<char>(c)));
-    } else {
-      wasFull = true;
-      s.ShowCursor(false);
-      st.At(row, column);
-      st.Write(password ? std::string(8, '*').substr(0, static_cast<size_t>(maxLength)) : text);
-      st.At(row, column + maxLength - 1);
-    }
-    if (wasFull) s.ShowCursor(false);
   }
-  st.Normal();
-  s.ShowCursor(false);
-  st.At(row, column);
-  if (password) {
-    std::string shown = std::string(text.size(), '*');
-    if (shown.size() < 8) shown += std::string(8 - shown.size(), ' ');
-    st.Write(shown.substr(0, room));
-    if (row < TextScreen::kRows) st.At(row + 1, 1);
-  }
-  return text;
 }
 
 }  // namespace keylark

@@ -4,14 +4,21 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "screen/screen_context.h"
 
 namespace keylark {
 
+// The initial text that selects password mode (the field then starts empty).
+inline constexpr const char* kPasswordField = "PW";
+// Filters: refuse the letter class (blank, "/", capitals), refuse the number
+// class ("+", "-", ".", digits), or refuse nothing.
+inline constexpr const char* kRefuseLetters = "n";
+inline constexpr const char* kRefuseNumbers = "a";
+inline constexpr const char* kAnyCharacter = "m";
+
 // Returns the text on Enter, or the single Esc character on Esc. Row or column
-// 0 means the cursor's. Filter "n" refuses the letter class, "a" the number
-// class. initialText "PW" selects password mode.
-std::string InputField(ProgramState& st, std::string initialText, int row, int column,
+// 0 means the cursor's.
+std::string InputField(const ScreenContext& ui, std::string initialText, int row, int column,
                        const std::string& filter, int maxLength);
 
 }  // namespace keylark

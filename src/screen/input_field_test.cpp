@@ -10,7 +10,7 @@ using testing::Harness;
 std::string Field(Harness& h, const std::string& initial, const std::string& filter, int width,
                   const std::string& keys) {
   h.pc.Type(keys);
-  return InputField(h.st, initial, 5, 10, filter, width);
+  return InputField(h.st.Ui(), initial, 5, 10, filter, width);
 }
 
 TEST(InputField, FiltersRefuseTheirClassOnly) {
@@ -33,7 +33,7 @@ TEST(InputField, FiltersRefuseTheirClassOnly) {
 TEST(InputField, FullFieldHidesTheCursorAndDropsFurtherKeys) {
   Harness h;
   h.pc.Type("abcdefgh");
-  EXPECT_THROW(InputField(h.st, "", 5, 10, "m", 8), ScriptExhausted);
+  EXPECT_THROW(InputField(h.st.Ui(), "", 5, 10, "m", 8), ScriptExhausted);
   EXPECT_FALSE(h.pc.Screen().CursorVisible());
   Harness g;
   EXPECT_EQ(Field(g, "", "m", 8, "abcdefghi{Bksp}{Enter}"), "abcdefg");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "screen/screen_area.h"
+#include "screen/screen_rect.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
 
@@ -28,11 +29,21 @@ int TitleCount(const MenuTables& tables) {
   return n;
 }
 
-void DrawTitle(ProgramState& st, const MenuTables& tables, int title, char marker,
+// The length of the longest label among a title's shown items, marker
+// included.
+int LongestLabel(const MenuTables& tables, int title, int itemCount) {
+  int longest = 0;
+  for (int i = 1; i <= itemCount; ++i) {
+    longest = std::max(longest, static_cast<int>(tables.Labels[title][i].size()));
+  }
+  return longest;
+}
+
+void DrawTitle(const ScreenContext& ui, const MenuTables& tables, int title, char marker,
                const MenuColours& colours, int mode) {
   if (title < 1) return;
-  st.At(2, TitleColumn(tables, title));
-  PrintHotLabel(st, tables.Titles[title], colours, marker, mode);
+  ui.At(2, TitleColumn(tables, title));
+  PrintHotLabel(ui, tables.Titles[title], colours, marker, mode);
 }
 
 }  // namespace
@@ -43,7 +54,7 @@ int TitleColumn(const MenuTables& tables, int title) {
   return 3 + offset;
 }
 
-void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours& colours,
+void PrintHotLabel(const ScreenContext& ui, const std::string& label, const MenuColours& colours,
                    char marker, int mode) {
   bool hotNext = false;
   for (char ch : label) {
@@ -52,172 +63,193 @@ void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours
       continue;
     }
     if (mode == 2) {
-      st.Colour(colours.selectionForeground, colours.selectionBackground);
+      ui.Colour(colours.selectionForeground, colours.selectionBackground);
     } else if (hotNext) {
-      st.Colour(colours.hotForeground, st.ColourScheme.HintBackground);
+      ui.Colour(colours.hotForeground, ui.hintBackground);
     } else {
-      st.Colour(colours.foreground, colours.background);
+      ui.Colour(colours.foreground, colours.background);
     }
     hotNext = false;
-    st.Write(std::string(1, ch));
+    ui.Write(std::string(1, ch));
   }
   if (mode == 2) {
-    st.Colour(colours.selectionForeground, colours.selectionBackground);
+    ui.Colour(colours.selectionForeground, colours.selectionBackground);
   } else {
-    st.Colour(colours.foreground, colours.background);
+    ui.Colour(colours.foreground, colours.background);
   }
 }
 
-int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemCount,
-                int labelColumn, int rowBase, char marker, const MenuColours& colours) {
-  int longest = 0;
-  for (int i = 1; i <= itemCount; ++i) {
-    longest = std::max(longest, static_cast<int>(tables.Labels[title][i].size()));
+namespace {
+
+// An arrow, Home, End, PgUp or PgDn in a pull-down: the item it moves to, or
+// kPreviousTitle or kNextTitle; 0 for any other extended key.
+int PullDownMove(unsigned char scan, int current, int itemCount) {
+  if (scan == key::kUp) return current == 1 ? itemCount : current - 1;
+  if (scan == key::kDown) return current == itemCount ? 1 : current + 1;
+  if (scan == key::kHome || scan == key::kPgUp) return 1;
+  if (scan == key::kEnd || scan == key::kPgDn) return itemCount;
+  if (scan == key::kLeft) return kPreviousTitle;
+  if (scan == key::kRight) return kNextTitle;
+  return 0;
+}
+
+// The last shown item whose hot letter the key is, or 0.
+int ItemOfHotLetter(const MenuTables& tables, int title, int itemCount, char marker,
+                    const std::string& k) {
+  const auto code = static_cast<unsigned char>(k[0]);
+  int chosen = 0;
+  if (code >= 32 && code <= 127) {
+    for (int i = 1; i <= itemCount; ++i) {
+      if (HotLetter(tables.Labels[title][i], marker) == Upper(k)) chosen = i;
+    }
   }
-  const int m = longest - 1;
+  return chosen;
+}
+
+}  // namespace
+
+int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,
+                int labelColumn, int rowBase, char marker, const MenuColours& colours) {
+  const int m = LongestLabel(tables, title, itemCount) - 1;
   const std::string blanks(static_cast<size_t>(std::max(m + 2, 0)), ' ');
   auto drawItem = [&](int i, int mode) {
     if (mode == 2) {
-      st.Colour(colours.selectionForeground, colours.selectionBackground);
+      ui.Colour(colours.selectionForeground, colours.selectionBackground);
     } else {
-      st.Colour(colours.foreground, colours.background);
+      ui.Colour(colours.foreground, colours.background);
     }
-    st.WriteAt(rowBase + i, labelColumn - 1, blanks);
-    st.At(rowBase + i, labelColumn);
-    PrintHotLabel(st, tables.Labels[title][i], colours, marker, mode);
+    ui.WriteAt(rowBase + i, labelColumn - 1, blanks);
+    ui.At(rowBase + i, labelColumn);
+    PrintHotLabel(ui, tables.Labels[title][i], colours, marker, mode);
   };
   for (int i = 1; i <= itemCount; ++i) drawItem(i, 1);
   int current = 1;
   drawItem(current, 2);
   for (;;) {
-    const std::string k = st.Pc().WaitKey();
-    int next = current;
+    const std::string k = ui.pc.WaitKey();
     if (key::IsExtended(k)) {
-      const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == key::kUp) {
-        next = current == 1 ? itemCount : current - 1;
-      } else if (scan == key::kDown) {
-        next = current == itemCount ? 1 : current + 1;
-      } else if (scan == key::kHome || scan == key::kPgUp) {
-        next = 1;
-      } else if (scan == key::kEnd || scan == key::kPgDn) {
-        next = itemCount;
-      } else if (scan == key::kLeft) {
-        return kPreviousTitle;
-      } else if (scan == key::kRight) {
-        return kNextTitle;
-      } else {
-        st.Pc().PlayMusic(kRefusalTune);
-        continue;
+      const int next = PullDownMove(static_cast<unsigned char>(k[1]), current, itemCount);
+      if (next == kPreviousTitle || next == kNextTitle) return next;
+      if (next == 0) {
+        ui.pc.PlayMusic(kRefusalTune);
+      } else if (next != current) {
+        drawItem(current, 1);
+        current = next;
+        drawItem(current, 2);
       }
-    } else if (k[0] == key::kEnter) {
-      return current;
-    } else if (k[0] == key::kEsc) {
-      return 27;
-    } else {
-      const auto code = static_cast<unsigned char>(k[0]);
-      int chosen = 0;
-      if (code >= 32 && code <= 127) {
-        for (int i = 1; i <= itemCount; ++i) {
-          if (HotLetter(tables.Labels[title][i], marker) == Upper(k)) chosen = i;
-        }
-      }
-      if (chosen == 0) {
-        st.Pc().PlayMusic(kRefusalTune);
-        continue;
-      }
-      drawItem(current, 1);
-      drawItem(chosen, 2);
-      return chosen;
+      continue;
     }
-    if (next != current) {
-      drawItem(current, 1);
-      current = next;
-      drawItem(current, 2);
+    if (k[0] == key::kEnter) return current;
+    if (k[0] == key::kEsc) return kPullDownEscape;
+    const int chosen = ItemOfHotLetter(tables, title, itemCount, marker, k);
+    if (chosen == 0) {
+      ui.pc.PlayMusic(kRefusalTune);
+      continue;
     }
+    drawItem(current, 1);
+    drawItem(chosen, 2);
+    return chosen;
   }
 }
 
-void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int shadow,
-                const MenuColours& colours, int& title, int& item) {
-  const int titles = TitleCount(tables);
-  TextScreen& screen = st.Screen();
-  st.Colour(colours.foreground, colours.background);
-  screen.ShowCursor(false);
-  st.WriteAt(2, 1, std::string(80, ' '));
-  for (int t = 1; t <= titles; ++t) DrawTitle(st, tables, t, marker, colours, 1);
-  int current = (title >= 1 && title <= titles) ? title : 1;
-  DrawTitle(st, tables, current, marker, colours, 2);
-  for (;;) {
-    const std::string k = st.Pc().WaitKey();
-    const int previous = current;
-    bool open = false;
-    if (key::IsExtended(k)) {
-      const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == key::kLeft) current = current == 1 ? titles : current - 1;
-      if (scan == key::kRight) current = current == titles ? 1 : current + 1;
-      if (scan == key::kHome) current = 1;
-      if (scan == key::kEnd) current = titles;
-      if (scan == key::kDown) open = true;
-    } else if (k[0] == key::kEsc) {
-      title = 0;
-      item = 0;
-      return;
-    } else if (k[0] == key::kEnter) {
-      open = true;
-    } else {
-      for (int t = 1; t <= titles; ++t) {
-        if (HotLetter(tables.Titles[t], marker) == Upper(k)) {
-          current = t;
-          open = true;
-          break;
-        }
-      }
-    }
-    DrawTitle(st, tables, previous, marker, colours, 1);
-    DrawTitle(st, tables, current, marker, colours, 2);
-    if (!open) continue;
+namespace {
 
-    for (;;) {
-      const int count = tables.ItemCounts[current];
-      int longest = 0;
-      for (int i = 1; i <= count; ++i) {
-        longest = std::max(longest, static_cast<int>(tables.Labels[current][i].size()));
-      }
-      int left = std::max(TitleColumn(tables, current) - 2, 1);
-      int right = left + longest + 2;
-      if (right > 78) {
-        left = 76 - longest;
-        right = 78;
-      }
-      const int top = 3;
-      const int bottom = 4 + count;
-      ScreenAreaBuffer saved;
-      const int saveRight = std::min(right + 2, 80);
-      const int saveBottom = std::min(bottom + 1, 25);
-      SaveScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
-      DrawWindow(screen, top, left, bottom, right, colours.foreground, colours.background, 0, 0,
-                 shadow, 0, "");
-      const int result = RunPullDown(st, tables, current, count, left + 2, 3, marker, colours);
-      if (result >= 1 && result <= count) {
-        RestoreScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
-        title = current;
-        item = result;
-        return;
-      }
-      const int before = current;
-      if (result == kPreviousTitle) current = current == 1 ? titles : current - 1;
-      if (result == kNextTitle) current = current == titles ? 1 : current + 1;
-      DrawTitle(st, tables, before, marker, colours, 1);
-      DrawTitle(st, tables, current, marker, colours, 2);
-      RestoreScreenArea(screen, left, saveRight, top, saveBottom, saved, ScreenSegment(screen));
-      if (result == 27) {
-        title = 0;
-        item = 0;
-        return;
-      }
+// The bar's answer to one key: the title that is current after it, and
+// whether its pull-down opens (or the user left with Esc).
+enum class BarAction { Stay, Open, Leave };
+
+BarAction BarKey(const MenuTables& tables, int titles, char marker, const std::string& k,
+                 int& current) {
+  if (key::IsExtended(k)) {
+    const auto scan = static_cast<unsigned char>(k[1]);
+    if (scan == key::kLeft) current = current == 1 ? titles : current - 1;
+    if (scan == key::kRight) current = current == titles ? 1 : current + 1;
+    if (scan == key::kHome) current = 1;
+    if (scan == key::kEnd) current = titles;
+    return scan == key::kDown ? BarAction::Open : BarAction::Stay;
+  }
+  if (k[0] == key::kEsc) return BarAction::Leave;
+  if (k[0] == key::kEnter) return BarAction::Open;
+  for (int t = 1; t <= titles; ++t) {
+    if (HotLetter(tables.Titles[t], marker) == Upper(k)) {
+      current = t;
+      return BarAction::Open;
     }
   }
+  return BarAction::Stay;
+}
+
+// The pull-down window under a title, moved left when it would reach past
+// column 78.
+ScreenRect PullDownWindow(const MenuTables& tables, int title) {
+  const int count = tables.ItemCounts[title];
+  const int longest = LongestLabel(tables, title, count);
+  ScreenRect w{.top = 3, .left = std::max(TitleColumn(tables, title) - 2, 1), .bottom = 4 + count};
+  w.right = w.left + longest + 2;
+  if (w.right > 78) {
+    w.left = 76 - longest;
+    w.right = 78;
+  }
+  return w;
+}
+
+// Opens the pull-downs from `current` on, moving between them with Left and
+// Right, until an item is chosen (true, title and item set) or Esc (false).
+bool RunPullDowns(const ScreenContext& ui, const MenuTables& tables, int titles, char marker,
+                  int shadow, const MenuColours& colours, int current, int& title, int& item) {
+  TextScreen& screen = ui.Screen();
+  for (;;) {
+    const ScreenRect w = PullDownWindow(tables, current);
+    // The window and its shadow.
+    const ScreenRect covered{.top = w.top,
+                             .left = w.left,
+                             .bottom = std::min(w.bottom + 1, 25),
+                             .right = std::min(w.right + 2, 80)};
+    ScreenAreaBuffer saved;
+    SaveScreenArea(screen, covered, saved, ScreenSegment(screen));
+    DrawWindow(screen, w, {colours.foreground, colours.background, 0, 0, shadow, 0}, "");
+    const int count = tables.ItemCounts[current];
+    const int result = RunPullDown(ui, tables, current, count, w.left + 2, 3, marker, colours);
+    if (result >= 1 && result <= count) {
+      RestoreScreenArea(screen, covered, saved, ScreenSegment(screen));
+      title = current;
+      item = result;
+      return true;
+    }
+    const int before = current;
+    if (result == kPreviousTitle) current = current == 1 ? titles : current - 1;
+    if (result == kNextTitle) current = current == titles ? 1 : current + 1;
+    DrawTitle(ui, tables, before, marker, colours, 1);
+    DrawTitle(ui, tables, current, marker, colours, 2);
+    RestoreScreenArea(screen, covered, saved, ScreenSegment(screen));
+    if (result == kPullDownEscape) return false;
+  }
+}
+
+}  // namespace
+
+void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, int shadow,
+                const MenuColours& colours, int& title, int& item) {
+  const int titles = TitleCount(tables);
+  ui.Colour(colours.foreground, colours.background);
+  ui.Screen().ShowCursor(false);
+  ui.WriteAt(2, 1, std::string(80, ' '));
+  for (int t = 1; t <= titles; ++t) DrawTitle(ui, tables, t, marker, colours, 1);
+  int current = (title >= 1 && title <= titles) ? title : 1;
+  DrawTitle(ui, tables, current, marker, colours, 2);
+  for (;;) {
+    const int previous = current;
+    const BarAction action = BarKey(tables, titles, marker, ui.pc.WaitKey(), current);
+    if (action == BarAction::Leave) break;
+    DrawTitle(ui, tables, previous, marker, colours, 1);
+    DrawTitle(ui, tables, current, marker, colours, 2);
+    if (action == BarAction::Open) {
+      if (RunPullDowns(ui, tables, titles, marker, shadow, colours, current, title, item)) return;
+      break;
+    }
+  }
+  title = 0;
+  item = 0;
 }
 
 }  // namespace keylark

@@ -2,26 +2,40 @@
 // moving between pull-downs with Left and Right.
 #pragma once
 
+#include <array>
 #include <string>
 
-#include "shell/program_state.h"
+#include "screen/screen_context.h"
 
 namespace keylark {
 
-inline constexpr int kPreviousTitle = -99;
-inline constexpr int kNextTitle = -98;
+// What RunPullDown returns besides an item number.
+inline constexpr int kPreviousTitle = -99;  // Left arrow
+inline constexpr int kNextTitle = -98;      // Right arrow
+inline constexpr int kPullDownEscape = 27;  // Esc
 inline constexpr const char* kRefusalTune = "MB L8 T240 o2 B2>C2E-1.";
+
+inline constexpr int kTitleCount = 7;
+inline constexpr int kItemsPerTitle = 10;
+
+// The titles, how many items each shows, and the item labels; "^" marks the
+// hot letter of a label.
+struct MenuTables {
+  std::array<std::string, kTitleCount + 1> Titles;  // 1-based
+  std::array<int, kTitleCount + 1> ItemCounts{};
+  std::array<std::array<std::string, kItemsPerTitle + 1>, kTitleCount + 1> Labels;
+};
 
 struct MenuColours {
   int foreground, background, selectionForeground, selectionBackground, hotForeground;
 };
 
 // Runs the bar until an item is chosen (title and item set) or Esc (both 0).
-void RunMenuBar(ProgramState& st, const MenuTables& tables, char marker, int shadow,
+void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, int shadow,
                 const MenuColours& colours, int& title, int& item);
-int RunPullDown(ProgramState& st, const MenuTables& tables, int title, int itemCount,
+int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,
                 int labelColumn, int rowBase, char marker, const MenuColours& colours);
-void PrintHotLabel(ProgramState& st, const std::string& label, const MenuColours& colours,
+void PrintHotLabel(const ScreenContext& ui, const std::string& label, const MenuColours& colours,
                    char marker, int mode);
 // Column of title t's first character on the bar.
 int TitleColumn(const MenuTables& tables, int title);

@@ -19,7 +19,7 @@ class MenuTest : public ::testing::Test {
   }
   void Run(const std::string& keys) {
     h.pc.Type(keys);
-    RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item);
+    RunMenuBar(h.st.Ui(), h.st.MenuTables, '^', 0, Colours(), title, item);
   }
 };
 
@@ -40,7 +40,8 @@ TEST_F(MenuTest, TitlesStartAtTheirColumnsWithTheHotLetterColoured) {
 TEST_F(MenuTest, FilesPullDownGeometryAndRestoredScreen) {
   h.st.WriteAt(10, 5, "under the menu");
   h.pc.Type("{Enter}");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st.Ui(), h.st.MenuTables, '^', 0, Colours(), title, item),
+               ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 1), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 17), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(14, 17), 217);
@@ -52,7 +53,7 @@ TEST_F(MenuTest, FilesPullDownGeometryAndRestoredScreen) {
   fresh.st.WriteAt(10, 5, "under the menu");
   title = 1;
   fresh.pc.Type("{Enter}{Down}{Enter}");
-  RunMenuBar(fresh.st, fresh.st.MenuTables, '^', 0, Colours(), title, item);
+  RunMenuBar(fresh.st.Ui(), fresh.st.MenuTables, '^', 0, Colours(), title, item);
   EXPECT_EQ(title, 1);
   EXPECT_EQ(item, 2);
   EXPECT_EQ(fresh.Text(10, 5, 14), "under the menu");
@@ -81,7 +82,8 @@ TEST_F(MenuTest, LeftAndRightMoveBetweenPullDownsWithWrapAround) {
 
 TEST_F(MenuTest, BlankNinthHelpRowIsReachedByEndAndChosenWithEnter) {
   h.pc.Type("h");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st.Ui(), h.st.MenuTables, '^', 0, Colours(), title, item),
+               ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 47), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 77), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(13, 77), 217);
@@ -89,7 +91,7 @@ TEST_F(MenuTest, BlankNinthHelpRowIsReachedByEndAndChosenWithEnter) {
   title = 6;
   Harness fresh;
   fresh.pc.Type("h{End}{Enter}");
-  RunMenuBar(fresh.st, fresh.st.MenuTables, '^', 0, Colours(), title, item);
+  RunMenuBar(fresh.st.Ui(), fresh.st.MenuTables, '^', 0, Colours(), title, item);
   EXPECT_EQ(title, 6);
   EXPECT_EQ(item, 9);
 }
@@ -97,7 +99,8 @@ TEST_F(MenuTest, BlankNinthHelpRowIsReachedByEndAndChosenWithEnter) {
 TEST_F(MenuTest, WidePullDownIsMovedLeftToEndAtColumn78) {
   h.st.MenuTables.Labels[7][1] = "^" + std::string(30, 'w');
   h.pc.Type("q");
-  EXPECT_THROW(RunMenuBar(h.st, h.st.MenuTables, '^', 0, Colours(), title, item), ScriptExhausted);
+  EXPECT_THROW(RunMenuBar(h.st.Ui(), h.st.MenuTables, '^', 0, Colours(), title, item),
+               ScriptExhausted);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 78), 191);
   EXPECT_EQ(h.pc.Screen().CharAt(3, 76 - 31), 218);
   EXPECT_EQ(h.pc.Screen().CharAt(7, 80), 219);

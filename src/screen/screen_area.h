@@ -5,18 +5,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/screen_rect.h"
 #include "screen/text_screen.h"
 
 namespace keylark {
 
 using ScreenAreaBuffer = std::vector<int16_t>;
 
-int ScreenAreaSize(int left, int right, int top, int bottom);
+// Two bytes a cell: its character, then its attribute.
+int ScreenAreaSize(const ScreenRect& area);
 // 0xB000 for a monochrome adapter, 0xB800 otherwise, from the adapter byte.
 int ScreenSegment(const TextScreen& screen);
-void SaveScreenArea(const TextScreen& screen, int left, int right, int top, int bottom,
-                    ScreenAreaBuffer& buffer, int segment);
-void RestoreScreenArea(TextScreen& screen, int left, int right, int top, int bottom,
-                       const ScreenAreaBuffer& buffer, int segment);
+void SaveScreenArea(const TextScreen& screen, const ScreenRect& area, ScreenAreaBuffer& buffer,
+                    int segment);
+// The area must be the one the buffer was saved from.
+void RestoreScreenArea(TextScreen& screen, const ScreenRect& area, const ScreenAreaBuffer& buffer,
+                       int segment);
 
 }  // namespace keylark

@@ -19,7 +19,7 @@ const BoxCharacters& BoxStyle(int borderStyle) {
 
 namespace {
 
-std::string Run(uint8_t ch, int count) {
+std::string Repeat(uint8_t ch, int count) {
   return std::string(static_cast<size_t>(std::max(count, 0)), static_cast<char>(ch));
 }
 
@@ -43,141 +43,143 @@ void Put(TextScreen& s, int row, int column, const std::string& text) {
   s.Print(visible);
 }
 
-}  // namespace
-
-void DrawWindow(TextScreen& s, int top, int left, int bottom, int right, int foreground,
-                int background, int layout, int borderStyle, int shadow, int opening,
-                std::string title) {
-  top = std::min(std::max(top, 1), 22);
-  left = std::min(std::max(left, 1), 79);
-  bottom = std::min(std::max(bottom, 2), 25);
-  right = std::min(std::max(right, 2), 80);
-  if (foreground < 0 || foreground > 15) foreground = 7;
-  if (background < 0 || background > 7) background = 0;
-  if (layout < 0 || layout > 9) layout = 0;
-  if (borderStyle < 0 || borderStyle > 5) borderStyle = 0;
-  if (shadow > 16) shadow = -1;
-  if (opening < 0 || opening > 3) opening = 0;
-  if (static_cast<int>(title.size()) > right - left - 4) title.clear();
+// Brings every argument into its range, as the window has always done rather
+// than fail.
+void Correct(ScreenRect& w, WindowStyle& style, std::string& title) {
+  w.top = std::min(std::max(w.top, 1), 22);
+  w.left = std::min(std::max(w.left, 1), 79);
+  w.bottom = std::min(std::max(w.bottom, 2), 25);
+  w.right = std::min(std::max(w.right, 2), 80);
+  if (style.foreground < 0 || style.foreground > 15) style.foreground = 7;
+  if (style.background < 0 || style.background > 7) style.background = 0;
+  if (style.layout < 0 || style.layout > 9) style.layout = 0;
+  if (style.borderStyle < 0 || style.borderStyle > 5) style.borderStyle = 0;
+  if (style.shadow > 16) style.shadow = -1;
+  if (style.opening < 0 || style.opening > 3) style.opening = 0;
+  if (static_cast<int>(title.size()) > w.right - w.left - 4) title.clear();
   // A window needs at least one line between its corners each way.
-  if (bottom <= top) bottom = top + 1;
-  if (right <= left) right = left + 1;
+  if (w.bottom <= w.top) w.bottom = w.top + 1;
+  if (w.right <= w.left) w.right = w.left + 1;
+}
 
-  const BoxCharacters& b = BoxStyle(borderStyle);
-  const int h = bottom - top + 1;
-  const int w = right - left - 1;
-  const int a = w / 2;
-  const int bw = w - 1 - a;
+// One line of a window `inner` cells wide: its two ends and, when the window
+// is split, the inner line's character between the two panes.
+struct LineParts {
+  uint8_t leftEnd, fill, middle, rightEnd;
+};
 
-  const std::string topLine = Chr(b.topLeft) + Run(b.edge, w) + Chr(b.topRight);
-  const std::string bottomLine = Chr(b.bottomLeft) + Run(b.edge, w) + Chr(b.bottomRight);
-  const std::string interior = Chr(b.side) + Run(' ', w) + Chr(b.side);
-  const std::string divider =
-      Chr(b.leftJunction) + Run(b.innerHorizontal, w) + Chr(b.rightJunction);
-  const std::string splitInterior =
-      Chr(b.side) + Run(' ', a) + Chr(b.innerVertical) + Run(' ', bw) + Chr(b.side);
-  const std::string splitTop =
-      Chr(b.topLeft) + Run(b.edge, a) + Chr(b.topJunction) + Run(b.edge, bw) + Chr(b.topRight);
-  const std::string splitBottom = Chr(b.bottomLeft) + Run(b.edge, a) + Chr(b.bottomJunction) +
-                                  Run(b.edge, bw) + Chr(b.bottomRight);
-  const std::string headerSplit = Chr(b.leftJunction) + Run(b.innerHorizontal, a) +
-                                  Chr(b.innerTopJunction) + Run(b.innerHorizontal, bw) +
-                                  Chr(b.rightJunction);
-  const std::string footerSplit = Chr(b.leftJunction) + Run(b.innerHorizontal, a) +
-                                  Chr(b.innerBottomJunction) + Run(b.innerHorizontal, bw) +
-                                  Chr(b.rightJunction);
-  const std::string crossLine = Chr(b.leftJunction) + Run(b.innerHorizontal, a) + Chr(b.crossing) +
-                                Run(b.innerHorizontal, bw) + Chr(b.rightJunction);
+std::string Line(const LineParts& p, int inner, bool split) {
+  if (!split) return Chr(p.leftEnd) + Repeat(p.fill, inner) + Chr(p.rightEnd);
+  const int leftPane = inner / 2;
+  return Chr(p.leftEnd) + Repeat(p.fill, leftPane) + Chr(p.middle) +
+         Repeat(p.fill, inner - 1 - leftPane) + Chr(p.rightEnd);
+}
 
-  // Lines 1..h; later rules win where they name the same line.
-  std::vector<std::string> lines(static_cast<size_t>(h + 1));
-  auto set = [&](int i, const std::string& text) {
-    if (i >= 1 && i <= h) lines[static_cast<size_t>(i)] = text;
+// The lines of the window from top to bottom, by its layout: the frame, then
+// dividers (later rules win where they name the same line).
+std::vector<std::string> FrameLines(const BoxCharacters& b, int height, int inner, int layout) {
+  const std::string top = Line({b.topLeft, b.edge, b.topJunction, b.topRight}, inner,
+                               layout == 4 || layout == 6 || layout == 8);
+  const std::string bottom = Line({b.bottomLeft, b.edge, b.bottomJunction, b.bottomRight}, inner,
+                                  layout == 4 || layout == 6 || layout == 7);
+  const bool split = layout == 4 || layout >= 6;
+  const std::string interior = Line({b.side, ' ', b.innerVertical, b.side}, inner, false);
+  const std::string paneInterior = Line({b.side, ' ', b.innerVertical, b.side}, inner, split);
+  const LineParts dividerParts{b.leftJunction, b.innerHorizontal, 0, b.rightJunction};
+  const std::string divider = Line(dividerParts, inner, false);
+  auto dividerWith = [&](uint8_t middle) {
+    LineParts p = dividerParts;
+    p.middle = middle;
+    return Line(p, inner, true);
   };
-  const bool split = layout == 4 || layout == 6 || layout == 7 || layout == 8 || layout == 9;
-  const int m = h / 2;
-  set(1, (layout == 4 || layout == 6 || layout == 8) ? splitTop : topLine);
-  for (int i = 2; i <= h - 1; ++i) set(i, split ? splitInterior : interior);
-  set(h, (layout == 4 || layout == 6 || layout == 7) ? splitBottom : bottomLine);
-  switch (layout) {
-    case 1:
-      set(2, interior), set(3, divider), set(h - 2, divider), set(h - 1, interior);
-      break;
-    case 2:
-      set(2, interior), set(3, divider);
-      break;
-    case 3:
-      set(h - 2, divider), set(h - 1, interior);
-      break;
-    case 5:
-      set(m + 1, divider);
-      break;
-    case 6:
-      set(m + 1, crossLine);
-      break;
-    case 7:
-      set(2, interior), set(3, headerSplit);
-      break;
-    case 8:
-      set(h - 2, footerSplit), set(h - 1, interior);
-      break;
-    case 9:
-      set(2, interior), set(3, headerSplit), set(h - 2, footerSplit), set(h - 1, interior);
-      break;
-    default:
-      break;
-  }
 
-  s.Color(foreground, background);
-  if (opening != 0) {
-    int step = opening == 1 ? (right - left) / (bottom - top) : (opening == 2 ? 3 : 1);
-    step = std::max(step, 1);  // a window taller than wide still opens
-    int x1 = left + (right - left) / 2;
-    int x2 = x1;
-    int y1 = top + (bottom - top) / 2;
-    int y2 = y1;
-    while (x1 > left + 1 || y1 > top + 1) {
-      if (x1 > left) x1 -= step;
-      if (x2 < right) x2 += step;
-      if (y1 > top) --y1;
-      if (y2 < bottom) ++y2;
-      if (x1 < left) {
-        x1 = left;
-        x2 = right;
-      }
-      if (y1 < top) {
-        y1 = top;
-        y2 = bottom;
-      }
-      x2 = std::min(x2, right);
-      y2 = std::min(y2, bottom);
-      const int inner = x2 - x1 - 1;
-      Put(s, y1, x1, Chr(b.topLeft) + Run(b.edge, inner) + Chr(b.topRight));
-      for (int r = y1 + 1; r <= y2 - 1; ++r)
-        Put(s, r, x1, Chr(b.side) + Run(' ', inner) + Chr(b.side));
-      Put(s, y2, x1, Chr(b.bottomLeft) + Run(b.edge, inner) + Chr(b.bottomRight));
+  std::vector<std::string> lines(static_cast<size_t>(height + 1), paneInterior);  // 1-based
+  auto set = [&](int i, const std::string& text) {
+    if (i >= 1 && i <= height) lines[static_cast<size_t>(i)] = text;
+  };
+  set(1, top);
+  set(height, bottom);
+  const bool header = layout == 1 || layout == 2 || layout == 7 || layout == 9;
+  const bool footer = layout == 1 || layout == 3 || layout == 8 || layout == 9;
+  const bool paned = layout >= 7;
+  if (header) {
+    set(2, interior);
+    set(3, paned ? dividerWith(b.innerTopJunction) : divider);
+  }
+  if (footer) {
+    set(height - 2, paned ? dividerWith(b.innerBottomJunction) : divider);
+    set(height - 1, interior);
+  }
+  if (layout == 5) set(height / 2 + 1, divider);
+  if (layout == 6) set(height / 2 + 1, dividerWith(b.crossing));
+  return lines;
+}
+
+// The window grows from its middle to its full size, a frame at a time.
+void DrawOpening(TextScreen& s, const ScreenRect& w, const BoxCharacters& b, int opening) {
+  int step = opening == 1 ? (w.right - w.left) / (w.bottom - w.top) : (opening == 2 ? 3 : 1);
+  step = std::max(step, 1);  // a window taller than wide still opens
+  int x1 = w.left + (w.right - w.left) / 2;
+  int x2 = x1;
+  int y1 = w.top + (w.bottom - w.top) / 2;
+  int y2 = y1;
+  while (x1 > w.left + 1 || y1 > w.top + 1) {
+    if (x1 > w.left) x1 -= step;
+    if (x2 < w.right) x2 += step;
+    if (y1 > w.top) --y1;
+    if (y2 < w.bottom) ++y2;
+    if (x1 < w.left) {
+      x1 = w.left;
+      x2 = w.right;
     }
+    if (y1 < w.top) {
+      y1 = w.top;
+      y2 = w.bottom;
+    }
+    x2 = std::min(x2, w.right);
+    y2 = std::min(y2, w.bottom);
+    const int inner = x2 - x1 - 1;
+    Put(s, y1, x1, Chr(b.topLeft) + Repeat(b.edge, inner) + Chr(b.topRight));
+    for (int r = y1 + 1; r <= y2 - 1; ++r) {
+      Put(s, r, x1, Chr(b.side) + Repeat(' ', inner) + Chr(b.side));
+    }
+    Put(s, y2, x1, Chr(b.bottomLeft) + Repeat(b.edge, inner) + Chr(b.bottomRight));
   }
-  for (int i = 1; i <= h; ++i) Put(s, top + i - 1, left, lines[static_cast<size_t>(i)]);
+}
 
-  // Shadows are clipped at the screen's edge.
+// Two columns right of the window and one row below it, clipped at the
+// screen's edge: solid blocks of a colour, or the cells below in grey.
+void DrawShadow(TextScreen& s, const ScreenRect& w, int shadow) {
   if (shadow >= 0 && shadow <= 15) {
     s.Color(shadow, 0);
-    for (int r = top + 1; r <= bottom + 1; ++r) Put(s, r, right + 1, Run(219, 2));
-    Put(s, bottom + 1, left + 2, Run(219, right - left));
+    for (int r = w.top + 1; r <= w.bottom + 1; ++r) Put(s, r, w.right + 1, Repeat(219, 2));
+    Put(s, w.bottom + 1, w.left + 2, Repeat(219, w.right - w.left));
   } else if (shadow == 16) {
     auto grey = [&](int r, int c) {
       if (r < 1 || r > TextScreen::kRows || c < 1 || c > TextScreen::kColumns) return;
       s.PokeByte((r - 1) * TextScreen::kBytesPerRow + (c - 1) * 2 + 1, 7);
     };
-    for (int r = top + 1; r <= bottom + 1; ++r) {
-      grey(r, right + 1);
-      grey(r, right + 2);
+    for (int r = w.top + 1; r <= w.bottom + 1; ++r) {
+      grey(r, w.right + 1);
+      grey(r, w.right + 2);
     }
-    for (int c = left + 2; c <= right + 2; ++c) grey(bottom + 1, c);
+    for (int c = w.left + 2; c <= w.right + 2; ++c) grey(w.bottom + 1, c);
   }
-  s.Color(foreground, background);
-  if (!title.empty()) Put(s, top, left + 1, Chr(b.titleLeft) + title + Chr(b.titleRight));
+}
+
+}  // namespace
+
+void DrawWindow(TextScreen& s, ScreenRect w, WindowStyle style, std::string title) {
+  Correct(w, style, title);
+  const BoxCharacters& b = BoxStyle(style.borderStyle);
+  const int height = w.bottom - w.top + 1;
+  const std::vector<std::string> lines = FrameLines(b, height, w.right - w.left - 1, style.layout);
+  s.Color(style.foreground, style.background);
+  if (style.opening != 0) DrawOpening(s, w, b, style.opening);
+  for (int i = 1; i <= height; ++i) Put(s, w.top + i - 1, w.left, lines[static_cast<size_t>(i)]);
+  DrawShadow(s, w, style.shadow);
+  s.Color(style.foreground, style.background);
+  if (!title.empty()) Put(s, w.top, w.left + 1, Chr(b.titleLeft) + title + Chr(b.titleRight));
 }
 
 }  // namespace keylark

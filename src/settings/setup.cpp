@@ -2,14 +2,14 @@
 
 #include <cctype>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "screen/files.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
+#include "services/errors.h"
 
 namespace keylark {
 namespace {
@@ -102,14 +102,18 @@ bool ReadSettings(ProgramState& st) {
   return true;
 }
 
-void ShowSetupValue(ProgramState& st, const std::string& text, int row, int currentLine) {
-  if (row == currentLine) {
-    if (st.Settings.SchemeName == "BW") {
-      st.Colour(0, 7);
-    } else {
-      st.Colour(7, 0);
-    }
+// The colours of the current line: black on grey in black and white, grey on
+// black in colour.
+void Reverse(ProgramState& st) {
+  if (st.Settings.SchemeName == "BW") {
+    st.Colour(0, 7);
+  } else {
+    st.Colour(7, 0);
   }
+}
+
+void ShowSetupValue(ProgramState& st, const std::string& text, int row, int currentLine) {
+  if (row == currentLine) Reverse(st);
   size_t start = 0;
   while (start < text.size() && text[start] == ' ') ++start;
   st.Write(text.substr(start));
@@ -141,14 +145,6 @@ void DrawSetupLines(ProgramState& st, int current) {
     st.WriteAt(l.row, 60, "- ");
     ShowSetupValue(st, l.value, l.row, current);
     st.Write(l.unit);
-  }
-}
-
-void Reverse(ProgramState& st) {
-  if (st.Settings.SchemeName == "BW") {
-    st.Colour(0, 7);
-  } else {
-    st.Colour(7, 0);
   }
 }
 
@@ -210,134 +206,200 @@ void PlaySetupDemo(ProgramState& st) {
   }
 }
 
-void SetupScreen(ProgramState& st, int& mode) {
-  if (mode == SetupRecompute) {
+std::string AskForChanges(ProgramState& st) {
+  ShowHint(st, "Chg");
+  std::string k = UpperCase(st.Pc().WaitKey());
+  if (k == "Y") {
+    SetupMode mode = SetupMode::Temporary;
+    SetupScreen(st, mode);
+  }
+  return k;
+}
+
+void OfferChanges(ProgramState& st, const std::function<void()>& drawScreen,
+                  const std::function<void()>& afterSetup) {
+  for (;;) {
+    drawScreen();
+    if (AskForChanges(st) != "Y") return;
+    if (afterSetup) afterSetup();
+  }
+}
+
+namespace {
+
+// Whatever the mode does instead of the screen; false when no screen opens.
+// `current` receives the line the screen opens on.
+bool OpenScreen(ProgramState& st, SetupMode mode, int& current) {
+  if (mode == SetupMode::Recompute) {
     RecomputeTiming(st);
-    return;
+    return false;
   }
-  int current = 6;
-  if (mode == SetupTemporary) {
+  if (mode == SetupMode::Temporary) {
     ShowTitleLine(st, "+++++ TEMPORARY SETUP CHANGES +++++", 1, 4);
-  } else if (mode == SetupDefaults) {
-    SetDefaults(st);
-    return;
-  } else {
-    if (!ReadSettings(st)) {
-      // No settings file yet: the defaults are written so that the setup
-      // screen has a file to show and change from the first run.
-      SetDefaults(st);
-      WriteSettings(st);
-      if (mode == SetupLoad) return;
-    }
-    if (mode == SetupLoad) return;
-    if (mode < 0 || mode > 4) return;
-    ClearRows(st, 3, 23);
-    ShowTitleLine(st, "+++++++ INITIAL SETUP +++++++", 1, 4);
-    current = mode + 6;
+    return true;
   }
+  if (mode == SetupMode::Defaults) {
+    SetDefaults(st);
+    return false;
+  }
+  if (!ReadSettings(st)) {
+    // No settings file yet: the defaults are written so that the setup screen
+    // has a file to show and change from the first run.
+    SetDefaults(st);
+    WriteSettings(st);
+  }
+  const int line = static_cast<int>(mode);
+  if (mode == SetupMode::Load || line < 0 || line > 4) return false;
+  ClearRows(st, 3, 23);
+  ShowTitleLine(st, "+++++++ INITIAL SETUP +++++++", 1, 4);
+  current = line + 6;
+  return true;
+}
+
+// What the current line asks for, below the lines.
+void ShowLineHelp(ProgramState& st, int current) {
+  const char* demo = "         <D> for Demo (before or after changing value) . . .";
+  switch (current) {
+    case 6:
+      st.At(15, 10);
+      st.WriteLine("Speed must be between 5 and 40 WPM");
+      st.WriteLine(demo);
+      break;
+    case 7:
+      st.At(15, 10);
+      st.WriteLine("Frequency must be between 300 and 999 cps");
+      st.WriteLine(demo);
+      break;
+    case 8:
+    case 9:
+      st.WriteAt(15, 10, "Use <ANY_KEY> to toggle");
+      break;
+    case 10:
+      ShowHelpFrom(st, "17", "18", 15);
+      break;
+    case 12:
+      st.WriteAt(13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
+      break;
+    default:
+      break;
+  }
+}
+
+// The screen while a key acts on the current line.
+struct SetupEdit {
+  ProgramState& st;
+  SetupMode mode;
+  int& current;
+};
+
+bool IsDigit(const std::string& k) {
+  return !key::IsExtended(k) && k[0] >= '0' && k[0] <= '9';
+}
+
+// A toggle takes any key but Enter and the extended keys.
+bool Toggles(const std::string& k) {
+  return !key::IsExtended(k) && k != "\r";
+}
+
+// Each line's answer to a key; true when the screen is done.
+bool EditSpeed(SetupEdit& e, const std::string& k) {
+  if (!IsDigit(k)) return false;
+  Reverse(e.st);
+  e.st.WriteAt(6, 62, k + " ");
+  e.st.Normal();
+  const std::string j = e.st.Pc().WaitKey();
+  const int value = j == "\r" ? LeadingNumber(k) : LeadingNumber(k + j);
+  if (value >= 5 && value <= 40) e.st.Settings.SetWordsPerMinute(value);
+  return false;
+}
+
+bool EditFrequency(SetupEdit& e, const std::string& k) {
+  if (!IsDigit(k)) return false;
+  int move = 0;
+  const int value = DigitEntry(e.st, 7, k[0], true, move);
+  if (value >= 300 && value <= 999) e.st.Settings.ToneFrequency = value;
+  e.current += move;
+  return false;
+}
+
+bool ToggleVideo(SetupEdit& e, const std::string& k) {
+  if (!Toggles(k)) return false;
+  Settings& s = e.st.Settings;
+  if (s.VideoFlag == 1) {
+    s.VideoFlag = 0;
+    s.VideoText = "OFF";
+  } else {
+    s.VideoFlag = 1;
+    s.VideoText = "ON ";
+  }
+  return false;
+}
+
+bool ToggleScheme(SetupEdit& e, const std::string& k) {
+  if (!Toggles(k)) return false;
+  Settings& s = e.st.Settings;
+  s.SchemeName = s.SchemeName == "COL" ? "BW" : "COL";
+  ApplyColourScheme(e.st, s.SchemeName);
+  return false;
+}
+
+bool EditCalibration(SetupEdit& e, const std::string& k) {
+  if (!IsDigit(k)) return false;
+  int move = 0;
+  const int value = DigitEntry(e.st, 10, k[0], false, move);
+  if (value >= 100 && value <= 300) e.st.Settings.SetCalibrationSeconds(value);
+  return false;
+}
+
+// Enter on the accept line keeps the settings, in the file unless they are
+// for this session only.
+bool Accept(SetupEdit& e, const std::string& k) {
+  if (k != "\r") return false;
+  if (e.mode != SetupMode::Temporary) {
+    WriteSettings(e.st);
+    ClearRows(e.st, 3, 23);
+  }
+  return true;
+}
+
+struct SetupLine {
+  int row;
+  bool (*act)(SetupEdit& e, const std::string& k);
+};
+
+constexpr SetupLine kSetupLines[] = {
+    {6, EditSpeed},    {7, EditFrequency},    {8, ToggleVideo},
+    {9, ToggleScheme}, {10, EditCalibration}, {12, Accept},
+};
+
+}  // namespace
+
+void SetupScreen(ProgramState& st, SetupMode& mode) {
+  int current = 6;
+  if (!OpenScreen(st, mode, current)) return;
   ShowHint(st, "ChoN");
   for (;;) {
     ClearRows(st, 5, 22);
-    const char* demo = "         <D> for Demo (before or after changing value) . . .";
-    switch (current) {
-      case 6:
-        st.At(15, 10);
-        st.WriteLine("Speed must be between 5 and 40 WPM");
-        st.WriteLine(demo);
-        break;
-      case 7:
-        st.At(15, 10);
-        st.WriteLine("Frequency must be between 300 and 999 cps");
-        st.WriteLine(demo);
-        break;
-      case 8:
-      case 9:
-        st.WriteAt(15, 10, "Use <ANY_KEY> to toggle");
-        break;
-      case 10:
-        ShowHelpFrom(st, "17", "18", 15);
-        break;
-      case 12:
-        st.WriteAt(13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
-        break;
-      default:
-        break;
-    }
+    ShowLineHelp(st, current);
     DrawSetupLines(st, current);
     const std::string raw = st.Pc().WaitKey();
     const std::string k = key::IsExtended(raw) ? raw : UpperCase(raw);
     if (key::Is(k, key::kDown)) {
       current = current == 12 ? 6 : (current == 10 ? 12 : current + 1);
-      continue;
-    }
-    if (key::Is(k, key::kUp)) {
+    } else if (key::Is(k, key::kUp)) {
       current = current == 6 ? 12 : (current == 12 ? 10 : current - 1);
-      continue;
-    }
-    if (k == "D") {
+    } else if (k == "D") {
       if (current == 12) {
-        int defaults = SetupDefaults;
+        SetupMode defaults = SetupMode::Defaults;
         SetupScreen(st, defaults);
       } else if (current == 6 || current == 7) {
         PlaySetupDemo(st);
       }
-      continue;
-    }
-    const bool extended = key::IsExtended(k);
-    const bool digit = !extended && k[0] >= '0' && k[0] <= '9';
-    Settings& s = st.Settings;
-    switch (current) {
-      case 6: {
-        if (!digit) break;
-        Reverse(st);
-        st.WriteAt(6, 62, k + " ");
-        st.Normal();
-        const std::string j = st.Pc().WaitKey();
-        const int value = j == "\r" ? LeadingNumber(k) : LeadingNumber(k + j);
-        if (value >= 5 && value <= 40) s.SetWordsPerMinute(value);
-        break;
+    } else {
+      SetupEdit edit{st, mode, current};
+      for (const SetupLine& line : kSetupLines) {
+        if (line.row == current && line.act(edit, k)) return;
       }
-      case 7: {
-        if (!digit) break;
-        int move = 0;
-        const int value = DigitEntry(st, 7, k[0], true, move);
-        if (value >= 300 && value <= 999) s.ToneFrequency = value;
-        current += move;
-        break;
-      }
-      case 8:
-        if (extended || k == "\r") break;
-        if (s.VideoFlag == 1) {
-          s.VideoFlag = 0;
-          s.VideoText = "OFF";
-        } else {
-          s.VideoFlag = 1;
-          s.VideoText = "ON ";
-        }
-        break;
-      case 9:
-        if (extended || k == "\r") break;
-        s.SchemeName = s.SchemeName == "COL" ? "BW" : "COL";
-        ApplyColourScheme(st, s.SchemeName);
-        break;
-      case 10: {
-        if (!digit) break;
-        int move = 0;
-        const int value = DigitEntry(st, 10, k[0], false, move);
-        if (value >= 100 && value <= 300) s.SetCalibrationSeconds(value);
-        break;
-      }
-      case 12:
-        if (k == "\r") {
-          if (mode != SetupTemporary) {
-            WriteSettings(st);
-            ClearRows(st, 3, 23);
-          }
-          return;
-        }
-        break;
-      default:
-        break;
     }
   }
 }

@@ -3,27 +3,30 @@
 // test features.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
 inline constexpr const char* kSettingsFileName = "MORSE.DTA";
 
-enum SetupModeValue : int {
-  SetupWpm = 0,
-  SetupFrequency = 1,
-  SetupVideo = 2,
-  SetupColour = 3,
-  SetupCalibrate = 4,
-  SetupDefaults = 9,
-  SetupLoad = 19,
-  SetupTemporary = 24,
-  SetupRecompute = 99,
+// The argument of SetupScreen: the line the setup screen opens on (Wpm to
+// Calibrate), or what it does instead of opening it.
+enum class SetupMode : int {
+  Wpm = 0,
+  Frequency = 1,
+  Video = 2,
+  Colour = 3,
+  Calibrate = 4,
+  Defaults = 9,    // the default settings, no screen
+  Load = 19,       // read MORSE.DTA at start-up, no screen
+  Temporary = 24,  // changes for this session only, never written
+  Recompute = 99,  // the dit length from the speed and calibration
 };
 
-void SetupScreen(ProgramState& st, int& mode);
+void SetupScreen(ProgramState& st, SetupMode& mode);
 // Recomputes SpeedFactor and ElementTicks from the speed and calibration.
 void RecomputeTiming(ProgramState& st);
 // The two lines of MORSE.DTA for the current settings.
@@ -35,5 +38,14 @@ std::string SettingsLine(const Settings& s, const std::string& toneLabel = " : T
                          const std::string& videoLabel = " : Video = ");
 // Plays K four times at the current tone and speed.
 void PlaySetupDemo(ProgramState& st);
+
+// "Do you want to make any changes?" after the practice and test screens show
+// the settings: the "Chg" hint and one key; Y runs the temporary setup screen.
+// Returns the key in capitals.
+std::string AskForChanges(ProgramState& st);
+// Draws the screen that shows the settings and asks, and after each temporary
+// setup runs `afterSetup` and draws it again, until a key other than Y.
+void OfferChanges(ProgramState& st, const std::function<void()>& drawScreen,
+                  const std::function<void()>& afterSetup = {});
 
 }  // namespace keylark

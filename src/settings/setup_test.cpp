@@ -11,12 +11,10 @@ class SetupTest : public ::testing::Test {
  protected:
   Harness h;
   void SetUp() override { h.Put("MORSE.DTA", SettingsFileText(Settings{})); }
-  void Screen(int mode, const std::string& keys) {
+  void Screen(SetupMode mode, const std::string& keys) {
     h.pc.Type(keys);
     SetupScreen(h.st, mode);
   }
-  // Goes to the accept line (from any line) and accepts.
-  static constexpr const char* kAccept = "{Up}{Up}{Up}{Up}{Up}{Up}{Up}";
 };
 
 TEST(SettingsFile, DefaultsAreWrittenInNumberFormat) {
@@ -33,7 +31,7 @@ TEST_F(SetupTest, SpeedEntry) {
     SetUp();
     h.pc.Type(c.keys);
     h.pc.Type("{Up}{Enter}");  // Up from the speed line is the accept line
-    int mode = SetupWpm;
+    SetupMode mode = SetupMode::Wpm;
     SetupScreen(h.st, mode);
     EXPECT_EQ(h.st.Settings.WordsPerMinute, c.wpm) << c.keys;
     EXPECT_FLOAT_EQ(h.st.Settings.ElementTicks, 3095.0F / 180.0F / static_cast<float>(c.wpm));
@@ -57,21 +55,21 @@ TEST_F(SetupTest, FrequencyEntry) {
     SetUp();
     h.pc.Type(c.keys);
     h.pc.Type(std::string(c.then) + "{Enter}");
-    int mode = SetupFrequency;
+    SetupMode mode = SetupMode::Frequency;
     SetupScreen(h.st, mode);
     EXPECT_EQ(h.st.Settings.ToneFrequency, c.tone) << c.keys;
   }
 }
 
 TEST_F(SetupTest, CalibrationVideoAndColourLines) {
-  Screen(SetupCalibrate, "150{Down}{Enter}");
+  Screen(SetupMode::Calibrate, "150{Down}{Enter}");
   EXPECT_EQ(h.st.Settings.CalibrationSeconds, 150);
   EXPECT_FLOAT_EQ(h.st.Settings.SpeedFactor, 3095.0F / 150.0F);
-  Screen(SetupVideo, "x{Down}{Down}{Down}{Enter}");
+  Screen(SetupMode::Video, "x{Down}{Down}{Down}{Enter}");
   EXPECT_EQ(h.st.Settings.VideoFlag, 1);
   EXPECT_EQ(h.st.Settings.VideoText, "ON ");
   h.pc.Type("b");
-  int colour = SetupColour;
+  SetupMode colour = SetupMode::Colour;
   EXPECT_THROW(SetupScreen(h.st, colour), ScriptExhausted);
   // The scheme switches at once: the banner changes before the screen is left.
   EXPECT_EQ(h.st.Settings.SchemeName, "BW");
@@ -80,11 +78,11 @@ TEST_F(SetupTest, CalibrationVideoAndColourLines) {
 }
 
 TEST_F(SetupTest, AcceptWritesTheFileAndTheNextStartReadsIt) {
-  Screen(SetupWpm, "12{Down}650{Down}v{Down}c{Down}200{Down}{Enter}");
+  Screen(SetupMode::Wpm, "12{Down}650{Down}v{Down}c{Down}200{Down}{Enter}");
   EXPECT_EQ(h.Read("MORSE.DTA"), " 12  650  1 BW\r\n 200  15.475 ON \r\n");
   Harness next;
   next.Put("MORSE.DTA", h.Read("MORSE.DTA"));
-  int mode = SetupLoad;
+  SetupMode mode = SetupMode::Load;
   SetupScreen(next.st, mode);
   EXPECT_EQ(next.st.Settings.WordsPerMinute, 12);
   EXPECT_EQ(next.st.Settings.ToneFrequency, 650);
@@ -98,7 +96,7 @@ TEST_F(SetupTest, DefaultsOnTheAcceptLineShowAtOnceButAreWrittenOnlyOnEnter) {
   h.st.Settings.WordsPerMinute = 12;
   h.Put("MORSE.DTA", " 12  650  1 BW\r\n 200  15.475 ON \r\n");
   h.pc.Type("{Up}d");
-  int mode = SetupWpm;
+  SetupMode mode = SetupMode::Wpm;
   EXPECT_THROW(SetupScreen(h.st, mode), ScriptExhausted);
   EXPECT_EQ(h.Text(6, 62, 2), "30");
   EXPECT_EQ(h.Text(9, 62, 3), "COL");
@@ -107,14 +105,14 @@ TEST_F(SetupTest, DefaultsOnTheAcceptLineShowAtOnceButAreWrittenOnlyOnEnter) {
 
 TEST_F(SetupTest, TemporaryChangesNeverTouchTheFile) {
   h.pc.Files().Delete("MORSE.DTA");
-  Screen(SetupTemporary, "9{Enter}{Up}{Enter}");
+  Screen(SetupMode::Temporary, "9{Enter}{Up}{Enter}");
   EXPECT_EQ(h.st.Settings.WordsPerMinute, 9);
   EXPECT_FALSE(h.Exists("MORSE.DTA"));
   EXPECT_EQ(h.Text(4, 21, 35), "+++++ TEMPORARY SETUP CHANGES +++++");
 }
 
 TEST_F(SetupTest, DemoPlaysFourKsAtTheCurrentToneAndSpeed) {
-  Screen(SetupWpm, "d{Up}{Enter}");
+  Screen(SetupMode::Wpm, "d{Up}{Enter}");
   const auto& tones = h.pc.Tones();
   ASSERT_EQ(tones.size(), 24U);
   const double dit = 3095.0 / 180.0 / 30.0;
@@ -127,12 +125,12 @@ TEST_F(SetupTest, DemoPlaysFourKsAtTheCurrentToneAndSpeed) {
 
 TEST(SettingsLoad, MissingFileIsWrittenWithDefaultsAndDamagedFieldsTakeDefaults) {
   Harness h;
-  int mode = SetupLoad;
+  SetupMode mode = SetupMode::Load;
   SetupScreen(h.st, mode);
   EXPECT_EQ(h.Read("MORSE.DTA"), SettingsFileText(Settings{}));
   Harness bad;
   bad.Put("MORSE.DTA", " 99 abc 0 PINK\r\n");
-  int again = SetupLoad;
+  SetupMode again = SetupMode::Load;
   SetupScreen(bad.st, again);
   EXPECT_EQ(bad.st.Settings.WordsPerMinute, 30);
   EXPECT_EQ(bad.st.Settings.ToneFrequency, 550);

@@ -1,13 +1,18 @@
 #include "shell/main_program.h"
 
+#include "core/frame.h"
+#include "examiner/exam_files.h"
+#include "examiner/examiner.h"
+#include "files/file_list.h"
+#include "files/file_services.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
+#include "practice/practice.h"
 #include "screen/menu.h"
+#include "services/errors.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
 #include "shell/title_screen.h"
+#include "tests/tests.h"
 
 namespace keylark {
 
@@ -35,7 +40,8 @@ void BuildTables(ProgramState& st) {
     for (const char* label : labels[t - 1]) m.Labels[t][i++] = label;
     for (; i <= kItemsPerTitle; ++i) m.Labels[t][i].clear();
   }
-  // The ninth Help row is blank: choosing it ends the program.
+  // The table names the ninth Help item "^Quit"; start-up empties it, so the
+  // row shows blank and choosing it ends the program through the help viewer.
   m.Labels[6][9].clear();
   const char* sets[8] = {"EISH5-V",
                          "TMO,/0",
@@ -64,93 +70,122 @@ namespace {
 
 // Runs one feature; a failure that escapes it goes to the general handler and
 // the menu comes back.
-template <class Feature>
-void RunFeature(ProgramState& st, Feature&& feature) {
+void RunFeature(ProgramState& st, void (*feature)(ProgramState&, int), int item) {
   try {
-    feature();
+    feature(st, item);
   } catch (const PlatformError& e) {
     GeneralErrorHandler(st, e.Number());
   }
 }
 
+void Quit(ProgramState& st, int /*item*/) {
+  st.QuitRequested = true;
+}
+
+void ListFiles(ProgramState& st, int /*item*/) {
+  FileListService(st);
+}
+void TypeNew(ProgramState& st, int /*item*/) {
+  TypeNewFile(st);
+}
+void ViewContents(ProgramState& st, int /*item*/) {
+  ViewFile(st, "");
+}
+void EditContents(ProgramState& st, int /*item*/) {
+  ViewFile(st, "Ed");
+}
+void Print(ProgramState& st, int /*item*/) {
+  PrintFile(st);
+}
+void Delete(ProgramState& st, int /*item*/) {
+  DeleteFile(st);
+}
+void ExamFiles(ProgramState& st, int /*item*/) {
+  ExamFileService(st);
+}
+void FilePractice(ProgramState& st, int /*item*/) {
+  RunFilePractice(st);
+}
+void PracticeFromFile(ProgramState& st, int item) {
+  st.FilePracticeMode = FilePracticeMode::Practice;
+  FilePractice(st, item);
+}
+void ListenToFile(ProgramState& st, int item) {
+  st.FilePracticeMode = FilePracticeMode::Listen;
+  // However the feature ends, Plain language practice afterwards is practice.
+  struct BackToPractice {
+    ProgramState& st;
+    ~BackToPractice() { st.FilePracticeMode = FilePracticeMode::Practice; }
+  } reset{st};
+  FilePractice(st, item);
+}
+void Groups(ProgramState& st, int /*item*/) {
+  RunPracticeGroups(st);
+}
+void TypeAndListen(ProgramState& st, int /*item*/) {
+  RunTypeAndListen(st);
+}
+void RandomTest(ProgramState& st, int item) {
+  // Items 1, 3 and 4 are the formats 1, 2 and 3.
+  auto testFormat = static_cast<TestFormat>(item == 1 ? 1 : item - 1);
+  RunRandomGroupTest(st, testFormat);
+}
+void ExamFromFile(ProgramState& st, int /*item*/) {
+  RunExamFromFile(st);
+}
+void Examiner(ProgramState& st, int item) {
+  auto mode = static_cast<ExaminerMode>(item);
+  std::string text;
+  ExaminerControl(st, mode, st.SystemSecured, text);
+}
+void Setup(ProgramState& st, int item) {
+  auto mode = static_cast<SetupMode>(item - 1);
+  SetupScreen(st, mode);
+}
+void Help(ProgramState& st, int item) {
+  HelpViewer(st, item);
+}
+
+// The feature bound to each menu choice: title, its first and last item, and
+// what runs. A choice the table does not name (title 0 after Esc, Quit >
+// Resume) does nothing and the menu comes back.
+struct Binding {
+  int title;
+  int firstItem;
+  int lastItem;
+  void (*run)(ProgramState& st, int item);
+};
+
+constexpr Binding kDispatchTable[] = {
+    {1, 1, 1, ListFiles},         // Files > List
+    {1, 2, 2, TypeNew},           // Files > Type new
+    {1, 3, 3, ViewContents},      // Files > View contents
+    {1, 4, 4, EditContents},      // Files > Edit contents
+    {1, 5, 5, Print},             // Files > Print
+    {1, 6, 6, PracticeFromFile},  // Files > Practice
+    {1, 7, 7, Delete},            // Files > Delete
+    {1, 8, 8, ExamFiles},         // Files > Exam Files
+    {1, 9, 9, ListenToFile},      // Files > Listen
+    {1, 10, 10, Quit},            // Files > Quit
+    {2, 1, 1, Groups},            // Practice > Groups
+    {2, 2, 2, TypeAndListen},     // Practice > Type and listen
+    {2, 3, 3, FilePractice},      // Practice > Plain language
+    {3, 1, 1, RandomTest},        // Tests > Random
+    {3, 2, 2, ExamFromFile},      // Tests > File
+    {3, 3, 4, RandomTest},        // Tests > Long Blocks, R. A. Canada
+    {4, 1, 3, Examiner},          // Examiner > New Password, Secure and Open system
+    {5, 1, 5, Setup},             // Setup > W.P.M. to Calibrate Speed
+    {6, 1, 9, Help},              // Help > every topic and the blank ninth row
+    {7, 1, 1, Quit},              // Quit > Quit
+};
+
 void Dispatch(ProgramState& st) {
-  const int title = st.CurrentTitle;
-  const int item = st.CurrentItem;
-  switch (title) {
-    case 1:
-      switch (item) {
-        case 1:
-          RunFeature(st, [&] { FileListService(st); });
-          break;
-        case 2:
-          RunFeature(st, [&] { TypeNewFile(st); });
-          break;
-        case 3:
-          RunFeature(st, [&] { ViewFile(st, ""); });
-          break;
-        case 4:
-          RunFeature(st, [&] { ViewFile(st, "Ed"); });
-          break;
-        case 5:
-          RunFeature(st, [&] { PrintFile(st); });
-          break;
-        case 6:
-          st.FilePracticeMode = 0;
-          RunFeature(st, [&] { RunFilePractice(st); });
-          break;
-        case 7:
-          RunFeature(st, [&] { DeleteFile(st); });
-          break;
-        case 8:
-          RunFeature(st, [&] { ExamFileService(st); });
-          break;
-        case 9:
-          st.FilePracticeMode = 24;
-          RunFeature(st, [&] { RunFilePractice(st); });
-          st.FilePracticeMode = 0;
-          break;
-        case 10:
-          st.QuitRequested = true;
-          break;
-        default:
-          break;
-      }
-      break;
-    case 2:
-      if (item == 1) RunFeature(st, [&] { RunPracticeGroups(st); });
-      if (item == 2) RunFeature(st, [&] { RunTypeAndListen(st); });
-      if (item == 3) RunFeature(st, [&] { RunFilePractice(st); });
-      break;
-    case 3: {
-      int testFormat = 0;
-      if (item == 1) testFormat = 1;
-      if (item == 3) testFormat = 2;
-      if (item == 4) testFormat = 3;
-      if (testFormat != 0) RunFeature(st, [&] { RunRandomGroupTest(st, testFormat); });
-      if (item == 2) RunFeature(st, [&] { RunExamFromFile(st); });
-      break;
+  for (const Binding& b : kDispatchTable) {
+    if (b.title == st.CurrentTitle && st.CurrentItem >= b.firstItem &&
+        st.CurrentItem <= b.lastItem) {
+      RunFeature(st, b.run, st.CurrentItem);
+      return;
     }
-    case 4:
-      if (item >= 1 && item <= 3) {
-        int mode = item;
-        std::string text;
-        RunFeature(st, [&] { ExaminerControl(st, mode, st.SystemSecured, text); });
-      }
-      break;
-    case 5:
-      if (item >= 1 && item <= 5) {
-        int mode = item - 1;
-        RunFeature(st, [&] { SetupScreen(st, mode); });
-      }
-      break;
-    case 6:
-      if (item >= 1 && item <= 9) RunFeature(st, [&] { HelpViewer(st, item); });
-      break;
-    case 7:
-      if (item == 1) st.QuitRequested = true;
-      break;
-    default:
-      break;
   }
 }
 
@@ -160,7 +195,7 @@ void MainProgram(ProgramState& st) {
   TextScreen& s = st.Screen();
   BuildTables(st);
   s.Clear();
-  int setupMode = SetupLoad;
+  SetupMode setupMode = SetupMode::Load;
   SetupScreen(st, setupMode);
   ApplyColourScheme(st, st.Settings.SchemeName);
   auto plainScreen = [&] {
@@ -174,7 +209,7 @@ void MainProgram(ProgramState& st) {
   ShowTitleScreen(st);
   plainScreen();
   ShowTitleLine(st, "", 1, 2);
-  ShowHint(st, "");
+  ShowHintText(st, "");
   while (!st.QuitRequested) {
     s.ResetScrollRegion();
     st.Normal();
@@ -185,7 +220,7 @@ void MainProgram(ProgramState& st) {
                               st.ColourScheme.MenuSelectionForeground,
                               st.ColourScheme.MenuSelectionBackground,
                               st.ColourScheme.MenuHotForeground};
-    RunMenuBar(st, st.MenuTables, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
+    RunMenuBar(st.Ui(), st.MenuTables, '^', 0, colours, st.CurrentTitle, st.CurrentItem);
     st.SendText.clear();
     Dispatch(st);
   }

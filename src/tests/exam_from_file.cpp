@@ -1,15 +1,16 @@
-#include "files/file_list.h"
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
-#include "morse/sender.h"
 #include "screen/files.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
 #include "settings/setup.h"
-#include "shell/errors.h"
-#include "shell/features.h"
-#include "shell/frame.h"
+#include "tests/tests.h"
+#include "tests/timed_run.h"
 
 namespace keylark {
 namespace {
@@ -21,15 +22,15 @@ bool ReadExam(ProgramState& st, std::string& examText) {
     ClearRows(st, 3, 25);
     ShowTitleLine(st, "+++++ EXAMS FROM FILES +++++", 1, 4);
     ChooseFile(st, FileListMode::ChoosePractice);
-    if (st.CurrentFileName == "\x1b" || st.CurrentFileName.empty()) return false;
+    if (st.CurrentFileName == key::kEscText || st.CurrentFileName.empty()) return false;
     ClearRows(st, 7, 23);
-    if (st.ErrorClass == 11) {
-      st.ErrorClass = 0;
+    if (st.ErrorClass == ErrorClass::NameRejected) {
+      st.ErrorClass = ErrorClass::None;
       continue;
     }
     std::vector<std::string> lines;
     if (!Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); })) {
-      st.ErrorClass = 0;
+      st.ErrorClass = ErrorClass::None;
       ClearRows(st, 8, 8);
       st.WriteAt(8, 10, (st.CurrentFileName + " not found.").substr(0, 71));
       ShowMessage(st, "");
@@ -56,35 +57,30 @@ void RunExamFromFile(ProgramState& st) {
   st.CurrentFileName.clear();
   std::string examText;
   if (ReadExam(st, examText)) {
-    for (;;) {
-      ClearRows(st, 7, 8);
-      st.WriteAt(6, 21, SettingsLine(st.Settings));
-      st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
-      ShowHelpFrom(st, "5", "6", 8);
-      ShowHint(st, "Chg");
-      if (UpperCase(st.Pc().WaitKey()) != "Y") break;
-      int mode = SetupTemporary;
-      SetupScreen(st, mode);
-      ClearRows(st, 3, 25);
-    }
+    OfferChanges(
+        st,
+        [&] {
+          ClearRows(st, 7, 8);
+          st.WriteAt(6, 21, SettingsLine(st.Settings));
+          st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
+          ShowHelpFrom(st, "5", "6", 8);
+        },
+        [&] { ClearRows(st, 3, 25); });
     ClearRows(st, 7, 21);
     st.WriteAt(8, 10, "<I>nsert Spaces? Press <I>");
-    ShowHint(st, "Insert");
-    if (UpperCase(st.Pc().WaitKey()) == "I") {
-      InsertSpaces(st, examText);
-      examText = st.SpacedText;
+    if (AskInsertSpaces(st, examText) == "I") {
       ClearRows(st, 7, 7);
       st.WriteAt(6, 17, SettingsLine(st.Settings, " + spaces: Tone = "));
     }
     ClearRows(st, 7, 20);
     for (;;) {
       st.WriteAt(22, 10, "File:- " + st.CurrentFileName);
-      int mode = TestCopy;
-      SendMorseText(st, examText, mode);
+      SendMode mode = SendMode::TestCopy;
+      RunTimedTest(st, examText, mode);
       st.Screen().SetScrollRegion(3, 25);
       st.Normal();
       ClearRows(st, 5, 23);
-      ShowHint(st, " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ");
+      ShowHintText(st, " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ");
       std::string k;
       do {
         k = UpperCase(st.Pc().WaitKey());

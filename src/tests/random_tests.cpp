@@ -1,17 +1,17 @@
 #include <algorithm>
 
+#include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
-#include "morse/sender.h"
-#include "practice/practice.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/upper_case.h"
+#include "services/random_text.h"
 #include "settings/setup.h"
-#include "shell/features.h"
-#include "shell/frame.h"
 #include "tests/tests.h"
+#include "tests/timed_run.h"
 
 namespace keylark {
 namespace {
@@ -21,21 +21,18 @@ enum class Start { Go, Rebuild, Leave };
 Start StartCheck(ProgramState& st) {
   int helpEnd = 20;
   ShowHelpSection(st, "5", "6", helpEnd);
-  ShowHint(st, "Chg");
-  const std::string k = UpperCase(st.Pc().WaitKey());
+  const std::string k = AskForChanges(st);
   if (k == "Y") {
-    int mode = SetupTemporary;
-    SetupScreen(st, mode);
     ClearRows(st, 5, 21);
     return Start::Rebuild;
   }
-  if (k == "\x1b") return Start::Leave;
+  if (k == key::kEscText) return Start::Leave;
   // The whole help block goes, however many rows it took.
   ClearRows(st, 20, std::clamp(helpEnd - 1, 21, 23));
   for (;;) {
     st.WriteAt(18, 6, "Candidate's Name: ");
-    const std::string name = InputField(st, "", 0, 0, "m", 30);
-    if (name == "\x1b") {
+    const std::string name = InputField(st.Ui(), "", 0, 0, kAnyCharacter, 30);
+    if (name == key::kEscText) {
       st.CandidateName.clear();
       st.Normal();
       ClearRows(st, 18, 19);
@@ -53,6 +50,14 @@ Start StartCheck(ProgramState& st) {
   return Start::Go;
 }
 
+// Random symbols of the pool, every sixth turned into a blank: groups of five,
+// each followed by a blank.
+std::string RandomGroups(ProgramState& st, const std::string& pool) {
+  std::string text = MakeRandomText(st, pool);
+  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  return text;
+}
+
 std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& choice) {
   std::string pool;
   const size_t wanted = size_t{6} * static_cast<size_t>(groupCount);
@@ -60,8 +65,7 @@ std::string BuildGroupText(ProgramState& st, int groupCount, const std::string& 
   while (pool.size() <= wanted) {
     for (int i = 0; i < last; ++i) pool.push_back(MorseTable()[static_cast<size_t>(i)].symbol);
   }
-  std::string text = MakeRandomText(st, pool);
-  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  std::string text = RandomGroups(st, pool);
   text.resize(wanted);
   return text;
 }
@@ -76,10 +80,10 @@ std::string AskAndBuild(ProgramState& st, int groupCount, std::string choice) {
     ClearRows(st, 18, 19);
     while (groupCount <= 0) {
       st.WriteAt(18, 6, "How many groups/words (5 symbols + 1 space each)? ");
-      const std::string answer = InputField(st, "", 0, 0, "n", 3);
+      const std::string answer = InputField(st.Ui(), "", 0, 0, kRefuseLetters, 3);
       st.Normal();
       try {
-        groupCount = answer == "\x1b" ? 0 : std::stoi(answer);
+        groupCount = answer == key::kEscText ? 0 : std::stoi(answer);
       } catch (const std::exception&) {
         groupCount = 0;
       }
@@ -96,9 +100,7 @@ std::string BuildLongText(ProgramState& st) {
     for (const std::string set : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"}) {
       std::string pool;
       while (pool.size() <= 600) pool += set;
-      std::string part = MakeRandomText(st, pool);
-      for (size_t i = 5; i < part.size(); i += 6) part[i] = ' ';
-      text += part.substr(0, 600);
+      text += RandomGroups(st, pool).substr(0, 600);
     }
   }
   return text;
@@ -114,7 +116,7 @@ std::string LongBlockText(ProgramState& st) {
   return BuildLongText(st);
 }
 
-void RunRandomGroupTest(ProgramState& st, int& testFormat) {
+void RunRandomGroupTest(ProgramState& st, TestFormat& testFormat) {
   Settings& s = st.Settings;
   s.VideoText = "OFF";
   s.VideoFlag = 0;
@@ -123,16 +125,16 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
   for (;;) {
     ClearRows(st, 5, 23);
     std::string testText;
-    int mode = TestCopy;
+    SendMode mode = SendMode::TestCopy;
     Start start = Start::Go;
-    if (testFormat == 1) {
+    if (testFormat == TestFormat::Standard) {
       ShowTitleLine(st, "+++++++ RANDOM GROUP CODE TEST +++++++", 1, 4);
       ShowHelpFrom(st, "32", "33", 6);
       st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
       if (start == Start::Go) testText = AskAndBuild(st, 0, "");
-    } else if (testFormat == 2) {
-      mode = LongTestCopy;
+    } else if (testFormat == TestFormat::LongBlocks) {
+      mode = SendMode::LongTestCopy;
       ShowTitleLine(st, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 1, 4);
       if (!rebuilt) {
         ShowHelpFrom(st, "29", "30", 6);
@@ -145,11 +147,11 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
         st.WriteAt(12, 31, "Please stand by . .");
         testText = BuildLongText(st);
       }
-    } else if (testFormat == 3) {
+    } else if (testFormat == TestFormat::Canadian) {
       ShowTitleLine(st, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 1, 4);
       s.SetWordsPerMinute(12);
       ShowHelpFrom(st, "2", "3", 6);
-      int recompute = SetupRecompute;
+      SetupMode recompute = SetupMode::Recompute;
       SetupScreen(st, recompute);
       st.WriteAt(15, 20, SettingsLine(st.Settings));
       start = StartCheck(st);
@@ -163,7 +165,7 @@ void RunRandomGroupTest(ProgramState& st, int& testFormat) {
       continue;
     }
     ClearRows(st, 5, 23);
-    SendMorseText(st, testText, mode);
+    RunTimedTest(st, testText, mode);
     break;
   }
   st.Normal();

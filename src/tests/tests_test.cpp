@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "shell/features.h"
+#include "services/test_record.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
+#include "tests/tests.h"
 
 namespace keylark {
 namespace {
@@ -57,7 +57,7 @@ TEST(RandomGroupTest, NameConfirmationSetAndCountThenTheTestRuns) {
   // a wrong set key is asked again; 0 groups asked again; 2 groups; no Auto
   // Speed; Esc at "Twice".
   h.pc.Type("x{Enter}{Esc}qo0{Enter}2{Enter}n{Esc}");
-  int format = 1;
+  TestFormat format = TestFormat::Standard;
   RunRandomGroupTest(h.st, format);
   EXPECT_EQ(h.st.CandidateName, "");
   EXPECT_EQ(h.st.Settings.VideoFlag, 0);
@@ -69,7 +69,7 @@ TEST(RandomGroupTest, NameConfirmationSetAndCountThenTheTestRuns) {
 TEST(RandomGroupTest, CanadianFormatRunsAtTwelveWordsPerMinuteWith36Groups) {
   Harness h;
   h.pc.Type("xJo{Enter}");
-  int format = 3;
+  TestFormat format = TestFormat::Canadian;
   EXPECT_THROW(RunRandomGroupTest(h.st, format), ScriptExhausted);  // at Auto Speed
   EXPECT_EQ(h.st.Settings.WordsPerMinute, 12);
   EXPECT_FLOAT_EQ(h.st.Settings.ElementTicks, 3095.0F / 180.0F / 12.0F);
@@ -79,11 +79,20 @@ TEST(RandomGroupTest, CanadianFormatRunsAtTwelveWordsPerMinuteWith36Groups) {
 
 TEST(RandomGroupTest, WholeTestIsSavedCompletedAndReviewed) {
   Harness h;
-  // Name, letters only, one group, no Auto Speed, ENTER twice; type while it
-  // is sent; finish; edit nothing; save as T1; leave the review.
   h.pc.Type(
-      "xJo{Enter}o1{Enter}n{Enter}{Enter}{Wait 0.1}ABC{Wait 5}{Enter}{Esc}{Esc}t1{Enter}{Esc}");
-  int format = 1;
+      "x"
+      "Jo{Enter}");  // no changes; the candidate's name
+  h.pc.Type(
+      "o"
+      "1{Enter}");                     // letters only, one group
+  h.pc.Type("n{Enter}{Enter}");        // no Auto Speed; ENTER twice starts it
+  h.pc.Type("{Wait 0.1}ABC{Wait 5}");  // the copy while the group is sent
+  h.pc.Type("{Enter}");                // finish typing
+  h.pc.Type(
+      "{Esc}{Esc}"
+      "t1{Enter}");    // edit nothing; save as T1
+  h.pc.Type("{Esc}");  // leave the review
+  TestFormat format = TestFormat::Standard;
   RunRandomGroupTest(h.st, format);
   TestRecord r;
   ParseRecord(h.Read("T1.MRR"), r);

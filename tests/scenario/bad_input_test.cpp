@@ -3,9 +3,9 @@
 
 #include "examiner/examiner.h"
 #include "guidance/help.h"
+#include "services/test_record.h"
 #include "settings/setup.h"
 #include "tests/support.h"
-#include "tests/test_record.h"
 
 namespace keylark {
 namespace {
@@ -31,7 +31,7 @@ TEST(BadInput, RandomBytesInEveryFileTheProgramReads) {
 
     Harness h;
     h.Put("MORSE.DTA", noise);
-    int load = SetupLoad;
+    SetupMode load = SetupMode::Load;
     SetupScreen(h.st, load);
     EXPECT_GE(h.st.Settings.WordsPerMinute, 5);
     EXPECT_LE(h.st.Settings.WordsPerMinute, 40);
@@ -45,7 +45,7 @@ TEST(BadInput, RandomBytesInEveryFileTheProgramReads) {
     h.st.ExaminerName = "Ann";
     h.pc.Type("k");
     std::string password = "pw";
-    int mode = ExamFileLogin;
+    ExaminerMode mode = ExaminerMode::ExamFileLogin;
     ExaminerControl(h.st, mode, h.st.SystemSecured, password);
     EXPECT_EQ(h.st.SystemSecured, 0);
   }

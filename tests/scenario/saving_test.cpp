@@ -107,9 +107,11 @@ TEST(Saving, AFailedSaveOfTestAnswersAsksForTheNameAgainWithTheAnswersKept) {
 
     Harness g{Harness::kFresh};
     obstacle.make(g, "DIRX.MRR");
-    g.pc.Type("xtrnJo{Enter}o1{Enter}n{Enter}{Enter}{Wait 0.1}ABC{Wait 5}{Enter}");
-    g.pc.Type("{Esc}{Esc}dirx{Enter}kt1{Enter}");
-    g.pc.Type("{Esc}qq");  // leave the review, quit
+    g.pc.Type("xtrnJo{Enter}o1{Enter}n{Enter}{Enter}");  // Tests > Random, one group
+    g.pc.Type("{Wait 0.1}ABC{Wait 5}{Enter}");           // the copy, then finish typing
+    g.pc.Type("{Esc}{Esc}dirx{Enter}k");                 // a name that cannot be written
+    g.pc.Type("t1{Enter}");                              // another name saves the test
+    g.pc.Type("{Esc}qq");                                // leave the review, quit
     MainProgram(g.st);
     ASSERT_TRUE(g.Exists("T1.MRR"));
     const std::string saved = g.Read("T1.MRR");

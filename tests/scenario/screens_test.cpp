@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/scenario/golden.h"
 #include "tests/support.h"
 
 namespace keylark {
 namespace {
 
 using testing::Harness;
+using testing::MatchesGoldenScreen;
 
 TEST(Screens, ATypedGroupLineLongerThanItsRowPushesTheNextLineBelowIt) {
   Harness h{Harness::kFresh};
@@ -207,6 +209,46 @@ TEST(Screens, TheStartCheckHelpIsClearedWholeBeforeTheQuestionsOfEveryRandomTest
     EXPECT_THROW(MainProgram(h.st), ScriptExhausted);
     EXPECT_EQ(h.Text(18, 6, 18), "Candidate's Name: ");
     for (int row = 20; row <= 23; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+  }
+}
+
+TEST(Screens, WholeScreensOfTheSetupAndOfTheReviewOfATakenTest) {
+  struct Screen {
+    const char* golden;
+    void (*steps)(Harness& h);  // after the title screen, up to the screen
+  };
+  const Screen screens[] = {
+      {"setup_screen",
+       [](Harness& h) {
+         h.pc.Type("s{Enter}");  // Setup > W.P.M.
+       }},
+      {"test_review",
+       [](Harness& h) {
+         h.pc.Type("tr");  // Tests > Random
+         h.pc.Type(
+             "n"
+             "Jo{Enter}");  // no changes; the candidate's name
+         h.pc.Type(
+             "o"
+             "1{Enter}");                     // letters only, one group
+         h.pc.Type("n{Enter}{Enter}");        // no Auto Speed; ENTER twice starts it
+         h.pc.Type("{Wait 0.1}ABC{Wait 5}");  // the copy while the group is sent
+         h.pc.Type("{Enter}");                // finish typing
+         h.pc.Type(
+             "{Esc}{Esc}"
+             "t1{Enter}");  // finish editing, save as T1
+       }},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.golden);
+    // Given the menu,
+    Harness h{Harness::kFresh};
+    h.pc.Type("x");
+    // when the steps lead to the screen,
+    screen.steps(h);
+    EXPECT_THROW(MainProgram(h.st), ScriptExhausted);
+    // then it is the whole screen as it should be.
+    EXPECT_TRUE(MatchesGoldenScreen(h.pc, screen.golden));
   }
 }
 

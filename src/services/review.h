@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "shell/program_state.h"
-#include "tests/test_record.h"
+#include "core/program_state.h"
+#include "services/test_record.h"
 
 namespace keylark {
 

@@ -6,7 +6,9 @@
 #include <array>
 #include <string>
 
+#include "screen/menu.h"
 #include "screen/platform.h"
+#include "screen/screen_context.h"
 
 namespace keylark {
 
@@ -58,23 +60,43 @@ struct ColourScheme {
   int MenuHotForeground = 0;
 };
 
-inline constexpr int kTitleCount = 7;
-inline constexpr int kItemsPerTitle = 10;
+// The codes below keep the system's own numbers: they are what the features
+// compare and pass, and what an examiner reading the system's notes knows.
 
-struct MenuTables {
-  std::array<std::string, kTitleCount + 1> Titles;  // 1-based
-  std::array<int, kTitleCount + 1> ItemCounts{};
-  std::array<std::array<std::string, kItemsPerTitle + 1>, kTitleCount + 1> Labels;
-};
-
-// Modes of the sender (values as the features pass them).
-enum SendModeValue : int {
+// How SendMorseText sends and what the copier does. A test mode is set to
+// Finished once the test has run to its end.
+enum class SendMode : int {
+  Finished = 0,
   TestCopy = 1,
   PausedCopy = 2,
   SoundOnly = 3,
   LongTestCopy = 4,
   GroupSend = 6,
   ContinuousShow = 18,
+};
+
+// The class of the last expected file failure. The error handler records it,
+// the feature tests it right after the failing step and sets it back to None.
+enum class ErrorClass : int {
+  None = 0,
+  FileNotFound = 7,
+  FileExists = 8,
+  BadFileNameOrNumber = 10,
+  NameRejected = 11,  // set by the file-name rules, never by the handler
+  BadFileName = 18,
+};
+
+// What the last printing step left; the printing code sets Ready first.
+enum class PrinterStatus : int {
+  Ready = 0,
+  NotReady = 25,  // off, out of paper, or no channel: the user can mend it
+  Failed = 999,
+};
+
+// How the file feature runs: practice from a file, or listening to one.
+enum class FilePracticeMode : int {
+  Practice = 0,
+  Listen = 24,
 };
 
 class ProgramState {
@@ -89,6 +111,10 @@ class ProgramState {
   Platform& Pc() { return platform_; }
   TextScreen& Screen() { return platform_.Screen(); }
   FileSystem& Files() { return platform_.Files(); }
+  // The screen, the keyboard and the colours, as the screen toolkit takes them.
+  ScreenContext Ui() {
+    return {platform_, ColourScheme.NormalBackground, ColourScheme.HintBackground};
+  }
 
   // Built-in tables.
   ::keylark::MenuTables MenuTables;
@@ -98,7 +124,9 @@ class ProgramState {
   int CurrentTitle = 0;
   int CurrentItem = 0;
 
-  // Texts the features share.
+  // Texts the features share. The main loop empties SendText after every menu
+  // choice, so that each feature starts without a text for the sender, though
+  // no feature of this system assembles one there.
   std::string SendText;
   std::string AnswerText;
   std::string CandidateName;
@@ -107,13 +135,13 @@ class ProgramState {
   std::string CurrentFileName;
   std::string SaveAnswer;
 
-  int FilePracticeMode = 0;
+  ::keylark::FilePracticeMode FilePracticeMode = ::keylark::FilePracticeMode::Practice;
 
   // Error handling.
-  int ErrorClass = 0;
+  ::keylark::ErrorClass ErrorClass = ::keylark::ErrorClass::None;
   int LastError = 0;
   int PrinterErrorNumber = 0;
-  int PrinterStatus = 0;
+  ::keylark::PrinterStatus PrinterStatus = ::keylark::PrinterStatus::Ready;
 
   ::keylark::Settings Settings;
   ::keylark::ColourScheme ColourScheme;
@@ -134,7 +162,7 @@ class ProgramState {
   // Set when the program is to end through the exit screen.
   bool QuitRequested = false;
 
-  // Colour shorthands used everywhere.
+  // Writing on the screen in the frame's colours.
   void Normal() { Screen().Color(7, ColourScheme.NormalBackground); }
   void Colour(int foreground, int background) { Screen().Color(foreground, background); }
   void At(int row, int column) { Screen().Locate(row, column); }

@@ -1,13 +1,14 @@
-#include "tests/test_record.h"
+#include "services/test_record.h"
 
 #include <cstdio>
 
-#include "files/file_list.h"
 #include "screen/files.h"
 #include "screen/input_field.h"
+#include "screen/key_text.h"
 #include "screen/platform_error.h"
 #include "screen/upper_case.h"
-#include "shell/errors.h"
+#include "services/errors.h"
+#include "services/file_choice.h"
 
 namespace keylark {
 namespace {
@@ -76,20 +77,20 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
       exists = st.Files().Exists(fileName);
       if (exists) length = st.Files().Length(fileName);
     });
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     if (!looked) return false;
     if (!exists || length <= 10) break;
     st.Colour(14, 11);
     st.WriteAt(12, 30, (fileName + " exists: new name please").substr(0, 51));
-    std::string name = InputField(st, "", 14, 24, "m", 8);
-    if (name == "\x1b") {
+    std::string name = InputField(st.Ui(), "", 14, 24, kAnyCharacter, 8);
+    if (name == key::kEscText) {
       fileName = name;
       return true;
     }
     // A name typed here is a file name like any other: it must pass the rules.
     CheckFileName(st, name);
-    fileName = st.ErrorClass == 11 ? fileName : name;
-    st.ErrorClass = 0;
+    fileName = st.ErrorClass == ErrorClass::NameRejected ? fileName : name;
+    st.ErrorClass = ErrorClass::None;
   }
   if (record.protector.empty()) {
     record.protector = st.ExaminerName.empty() ? "Unknown" : st.ExaminerName;
@@ -113,14 +114,14 @@ bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& r
 void CompleteTestRecord(ProgramState& st, const std::string& sentText, double elapsedSeconds,
                         TestRecord& record) {
   const std::string& name = st.SaveAnswer;
-  if (name.empty() || name == "\x1b" || !EndsWithMrr(name)) return;
+  if (name.empty() || name == key::kEscText || !EndsWithMrr(name)) return;
   bool exists = false;
   Guarded(st, [&] { exists = st.Files().Exists(name); });
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   if (!exists) return;
   TestRecord stored;
   if (!LoadTestRecord(st, name, stored)) {
-    st.ErrorClass = 0;
+    st.ErrorClass = ErrorClass::None;
     return;
   }
   st.CandidateName = stored.candidate;

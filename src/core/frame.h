@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 
@@ -17,7 +17,9 @@ inline constexpr const char* kBannerTitle = "++++ Vantrell's KEYLARK ++++";
 void ApplyColourScheme(ProgramState& st, std::string& name);
 // Blanks rows first..last in the current colours.
 void ClearRows(ProgramState& st, int first, int last);
-// The banner (empty text or the notice line) or a centred screen title.
+// The banner (empty text or the notice line) or a centred screen title. The
+// spare argument is part of the procedure as every screen calls it, though
+// nothing reads it; callers pass 1.
 void ShowTitleLine(ProgramState& st, const std::string& text, int spare, int row);
 
 }  // namespace keylark

@@ -1,4 +1,4 @@
-#include "shell/printing.h"
+#include "services/printing.h"
 
 #include "screen/window.h"
 #include "tests/support.h"
@@ -13,7 +13,7 @@ class PrintingTest : public ::testing::Test {
   Harness h;
   void Print(const std::string& keys) {
     h.pc.Type(keys);
-    DrawWindow(h.pc.Screen(), 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+    OpenPrintWindow(h.st, " Print File ");
     if (PrinterReady(h.st)) PrintReport(h.st, "REPORT\r\n", "A.MOR");
   }
 };

@@ -1,4 +1,4 @@
-#include "tests/test_record.h"
+#include "services/test_record.h"
 
 #include "tests/support.h"
 

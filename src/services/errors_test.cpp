@@ -1,4 +1,4 @@
-#include "shell/errors.h"
+#include "services/errors.h"
 
 #include "tests/support.h"
 
@@ -8,10 +8,14 @@ namespace {
 using testing::Harness;
 
 TEST(GeneralErrorHandler, ExpectedFileFailuresSetErrorClassSilently) {
-  const std::pair<int, int> cases[] = {{53, 7}, {58, 8}, {52, 10}, {64, 18}};
-  for (auto [e, cls] : cases) {
+  const std::pair<int, ErrorClass> cases[] = {{53, ErrorClass::FileNotFound},
+                                              {58, ErrorClass::FileExists},
+                                              {52, ErrorClass::BadFileNameOrNumber},
+                                              {64, ErrorClass::BadFileName}};
+  for (const auto& [e, cls] : cases) {
     Harness h;
-    const bool ok = Guarded(h.st, [&] { throw PlatformError(e, "x"); });
+    const int number = e;  // clang before 16 cannot capture a structured binding
+    const bool ok = Guarded(h.st, [&] { throw PlatformError(number, "x"); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(h.st.ErrorClass, cls) << e;
     EXPECT_EQ(h.st.LastError, e);
@@ -39,7 +43,7 @@ TEST(GeneralErrorHandler, DiskErrorIsRetriedUntilTheMediumIsFixedOrGivenUp) {
   EXPECT_EQ(attempts, 3);
   h.pc.Type("{Esc}");
   EXPECT_FALSE(Guarded(h.st, [] { throw PlatformError(57, "io"); }));
-  EXPECT_NE(h.st.ErrorClass, 0);
+  EXPECT_NE(h.st.ErrorClass, ErrorClass::None);
 }
 
 TEST(GeneralErrorHandler, DiskFullIsReportedAndTheFeatureGoesOnWhateverKeyIsPressed) {
@@ -48,7 +52,7 @@ TEST(GeneralErrorHandler, DiskFullIsReportedAndTheFeatureGoesOnWhateverKeyIsPres
   h.pc.Type("q");
   EXPECT_FALSE(Guarded(h.st, [] { throw PlatformError(61, "disk full"); }));
   EXPECT_EQ(h.Text(25, 10, 46), " Disk full, press <ANY KEY> to continue . . . ");
-  EXPECT_EQ(h.st.ErrorClass, 10);
+  EXPECT_EQ(h.st.ErrorClass, ErrorClass::BadFileNameOrNumber);
   EXPECT_EQ(h.pc.KeysLeft(), 0U);
 }
 
@@ -62,12 +66,12 @@ TEST(GeneralErrorHandler, IllegalFunctionCallEndsAfterItsMessage) {
 TEST(PrinterErrorHandler, NotReadyAndOtherFailures) {
   Harness h;
   for (int e : {25, 27, 52}) {
-    h.st.PrinterStatus = 0;
+    h.st.PrinterStatus = PrinterStatus::Ready;
     PrinterGuarded(h.st, [&] { throw PlatformError(e, "printer"); });
-    EXPECT_EQ(h.st.PrinterStatus, 25);
+    EXPECT_EQ(h.st.PrinterStatus, PrinterStatus::NotReady);
   }
   PrinterGuarded(h.st, [] { throw PlatformError(57, "printer"); });
-  EXPECT_EQ(h.st.PrinterStatus, 999);
+  EXPECT_EQ(h.st.PrinterStatus, PrinterStatus::Failed);
   EXPECT_EQ(h.st.PrinterErrorNumber, 57);
   EXPECT_EQ(h.pc.Bells(), 0);
 }

@@ -1,4 +1,4 @@
-#include "tests/review.h"
+#include "services/review.h"
 
 #include "tests/support.h"
 

@@ -1,22 +1,26 @@
-#include "tests/review.h"
+#include "services/review.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "core/format.h"
+#include "core/frame.h"
 #include "guidance/hints.h"
+#include "screen/key_text.h"
 #include "screen/screen_area.h"
 #include "screen/upper_case.h"
 #include "screen/window.h"
-#include "shell/errors.h"
-#include "shell/format.h"
-#include "shell/frame.h"
-#include "shell/printing.h"
+#include "services/errors.h"
+#include "services/printing.h"
 
 namespace keylark {
 namespace {
 
 constexpr int kLineWidth = 60;
+// The review's windows are taken away again from everything below the menu bar.
+constexpr ScreenRect kBelowMenuBar{.top = 3, .left = 1, .bottom = 25, .right = 80};
+constexpr ScreenRect kResultsWindow{.top = 9, .left = 9, .bottom = 16, .right = 70};
 
 std::string Field(const std::string& s, size_t width) {
   std::string out = s.substr(0, width);
@@ -110,14 +114,9 @@ void ResultsLines(ProgramState& st, const std::string& test, const TestScore& sc
     }
   };
   if (test.size() <= 3500) {
-    if (print) {
-      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
-      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
-    } else {
-      emit("Score: " + FixedText(score.percent, 5, 1) + "%");
-      ++row;
-      emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
-    }
+    emit("Score: " + FixedText(score.percent, 5, 1) + "%");
+    if (!print) ++row;  // a blank row between the two in the window
+    emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
     return;
   }
   for (int b = 1; b <= 5; b += 2) {
@@ -133,12 +132,12 @@ void ResultsLines(ProgramState& st, const std::string& test, const TestScore& sc
 void ResultsWindow(ProgramState& st, const std::string& test, const std::string& answer) {
   TextScreen& s = st.Screen();
   ScreenAreaBuffer saved;
-  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
-  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Results ");
+  SaveScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
+  DrawDialog(s, kResultsWindow, " Results ");
   ResultsLines(st, test, ScoreTest(test, answer), 11, 15, "", false, nullptr);
   st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
   st.Pc().WaitKey();
-  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }
 
 std::string Pieces(const std::string& text) {
@@ -153,26 +152,25 @@ std::string Report(ProgramState& st, const std::string& fileName, const TestReco
                    const std::string& answer) {
   const std::string test = r.testText;
   const TestScore score = ScoreTest(test, answer);
-  std::string out;
-  out += "\x0e         VANTRELL SOFTWARE\x14\r\n";
-  out += "\n\r\n";
-  out += "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n";
-  out += "\n\r\n";
+  auto bold = [](const std::string& text) {
+    return escp::kDoubleStrikeOn + text + escp::kDoubleStrikeOff + "\r\n";
+  };
+  std::string out = PrintoutHeading();
   out += " " + HeaderLine1(r) + "\r\n";
   out += HeaderLine2(st, fileName, r) + "\r\n";
   out += "\r\n";
-  out += "      \x1bGThis was the test:-\x1bH\r\n";
+  out += "      " + bold("This was the test:-");
   out += Pieces(test);
   if (test.size() > 3500) {
-    out += "\x0c\r\n";
+    out += std::string(escp::kFormFeed) + "\r\n";
     out += "Page 2 by: " + Field(r.candidate, 38) + " Date: " + r.date +
            " Time: " + r.time.substr(0, 5) + "\r\n";
   }
-  out += "\r\n      \x1bGThese were the answers:-\x1bH\r\n";
+  out += "\r\n      " + bold("These were the answers:-");
   out += Pieces(answer);
-  out += "\r\n\x1bG      SUMMARY of RESULTS :-\x1bH\r\n";
+  out += "\r\n" + bold("      SUMMARY of RESULTS :-");
   ResultsLines(st, test, score, 0, 0, "   ", true, &out);
-  out += "\x0c\r\n";
+  out += std::string(escp::kFormFeed) + "\r\n";
   return out;
 }
 
@@ -180,12 +178,12 @@ void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r
               const std::string& answer) {
   TextScreen& s = st.Screen();
   ScreenAreaBuffer saved;
-  SaveScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
-  DrawWindow(s, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print Results ");
+  SaveScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
+  OpenPrintWindow(st, " Print Results ");
   if (PrinterReady(st)) {
     PrintReport(st, Report(st, fileName, r, answer), "Test by " + r.candidate);
   }
-  RestoreScreenArea(s, 1, 80, 3, 25, saved, ScreenSegment(s));
+  RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }
 
 }  // namespace
@@ -217,9 +215,9 @@ TestScore ScoreTest(const std::string& testText, const std::string& answer) {
 }
 
 void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& record) {
-  if (fileName == "\x1b") fileName.clear();
+  if (fileName == key::kEscText) fileName.clear();
   if (!fileName.empty()) LoadTestRecord(st, fileName, record);
-  st.ErrorClass = 0;
+  st.ErrorClass = ErrorClass::None;
   TextScreen& s = st.Screen();
   ShowHint(st, "DisTest");
   st.Normal();
@@ -253,12 +251,12 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
     } else if (key::Is(k, key::kPgDn)) {
       topRow += 14;
       if (topRow + 14 > rowsNeeded) topRow = rowsNeeded - 14;
-    } else if (k == "\x1b") {
+    } else if (k == key::kEscText) {
       s.ResetScrollRegion();
       return;
-    } else if (k == "r" || k == "R") {
+    } else if (UpperCase(k) == "R") {
       ResultsWindow(st, test, answer);
-    } else if (k == "p" || k == "P") {
+    } else if (UpperCase(k) == "P") {
       Printout(st, fileName, record, answer);
     }
   }

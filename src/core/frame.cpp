@@ -1,4 +1,4 @@
-#include "shell/frame.h"
+#include "core/frame.h"
 
 #include <algorithm>
 
@@ -23,9 +23,7 @@ void ClearRows(ProgramState& st, int first, int last) {
 
 void ShowTitleLine(ProgramState& st, const std::string& text, int /*spare*/, int row) {
   const int length = static_cast<int>(text.size());
-  int column = (80 - length) / 2 - 1;
-  if ((80 - length) < 0 && (80 - length) % 2 != 0) --column;  // whole part rounds down
-  if (column < 5) column = 5;
+  const int column = std::max((80 - length) / 2 - 1, 5);
   if (text.empty() || text == kNoticeLine) {
     st.Colour(15, st.ColourScheme.HintBackground);
     ClearRows(st, 1, 2);

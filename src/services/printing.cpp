@@ -1,7 +1,8 @@
-#include "shell/printing.h"
+#include "services/printing.h"
 
 #include "screen/upper_case.h"
-#include "shell/errors.h"
+#include "screen/window.h"
+#include "services/errors.h"
 
 namespace keylark {
 namespace {
@@ -34,6 +35,16 @@ bool Corrected(ProgramState& st) {
 
 }  // namespace
 
+void OpenPrintWindow(ProgramState& st, const std::string& title) {
+  DrawDialog(st.Screen(), kPrintWindow, title);
+}
+
+std::string PrintoutHeading() {
+  return std::string(escp::kDoubleWidthLine) + "         VANTRELL SOFTWARE" +
+         escp::kDoubleWidthOff + "\r\n\n\r\n" +
+         "                ++++ TEST/EXAMINATION ON KEYLARK ++++\r\n\n\r\n";
+}
+
 bool AskYesNo(ProgramState& st) {
   for (;;) {
     const std::string k = UpperCase(st.Pc().WaitKey());
@@ -49,10 +60,10 @@ bool PrinterReady(ProgramState& st) {
   // one, so that a printer that never answers cannot hold the program.
   int otherFaults = 0;
   for (;;) {
-    st.PrinterStatus = 0;
+    st.PrinterStatus = PrinterStatus::Ready;
     PrinterGuarded(st, [&] { st.Pc().Print().Probe(); });
-    if (st.PrinterStatus == 0) return true;
-    if (st.PrinterStatus == 25 || ++otherFaults >= 3) {
+    if (st.PrinterStatus == PrinterStatus::Ready) return true;
+    if (st.PrinterStatus == PrinterStatus::NotReady || ++otherFaults >= 3) {
       otherFaults = 0;
       if (!Corrected(st)) return false;
     }
@@ -63,13 +74,13 @@ void PrintReport(ProgramState& st, const std::string& report, const std::string&
   Printer& printer = st.Pc().Print();
   for (;;) {
     WindowLine(st, 13, "Printing . . .");
-    st.PrinterStatus = 0;
+    st.PrinterStatus = PrinterStatus::Ready;
     PrinterGuarded(st, [&] { printer.Print(report, title); });
     // A printout goes out whole or not at all, so a printer that was not
     // ready can be given the same printout again once it is mended.
-    if (st.PrinterStatus != 25 || !Corrected(st)) break;
+    if (st.PrinterStatus != PrinterStatus::NotReady || !Corrected(st)) break;
   }
-  const bool done = st.PrinterStatus == 0;
+  const bool done = st.PrinterStatus == PrinterStatus::Ready;
   WindowLine(st, 13, done ? "Printing . . .Done" : "Printing . . .Failed");
   WindowLine(st, 14, done ? "Sent to " + printer.Destination() : Problem(st));
   st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");

@@ -5,8 +5,8 @@
 
 #include <utility>
 
+#include "core/program_state.h"
 #include "screen/platform_error.h"
-#include "shell/program_state.h"
 
 namespace keylark {
 
