@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
-packages=(build-essential cmake pkg-config libncurses-dev portaudio19-dev libsodium-dev
-          libgtest-dev libbenchmark-dev)
+packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libboost-dev
+          libsodium-dev libgtest-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

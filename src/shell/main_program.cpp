@@ -7,6 +7,7 @@
 #include "shell/errors.h"
 #include "shell/features.h"
 #include "shell/frame.h"
+#include "shell/sound_notice.h"
 #include "shell/title_screen.h"
 
 namespace keylark {
@@ -171,6 +172,7 @@ void MainProgram(ProgramState& st) {
     s.ResetScrollRegion();
   };
   plainScreen();
+  ShowSoundNotices(st);
   ShowTitleScreen(st);
   plainScreen();
   ShowTitleLine(st, "", 1, 2);
