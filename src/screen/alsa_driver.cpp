@@ -6,7 +6,9 @@
 #include <poll.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,8 @@ namespace {
   X(snd_pcm_avail_update)               \
   X(snd_pcm_writei)                     \
   X(snd_pcm_recover)                    \
+  X(snd_pcm_drop)                       \
+  X(snd_pcm_prepare)                    \
   X(snd_pcm_poll_descriptors_count)     \
   X(snd_pcm_poll_descriptors)           \
   X(snd_pcm_poll_descriptors_revents)   \
@@ -67,7 +71,11 @@ class AlsaStream : public SoundStream {
  public:
   AlsaStream(AlsaLibrary& alsa, ToneEngine& engine) : alsa_(alsa), engine_(engine) {}
   ~AlsaStream() override {
-    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    resumed_.notify_all();
     if (thread_.joinable()) thread_.join();
     if (pcm_ != nullptr) alsa_.snd_pcm_close(pcm_);
   }
@@ -96,17 +104,34 @@ class AlsaStream : public SoundStream {
     return true;
   }
 
+  void Pause(bool paused) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      paused_ = paused;
+    }
+    resumed_.notify_all();
+  }
   bool Failed() const override { return failed_.load(); }
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_; }
 
  private:
   void Run() {
+    RaiseToRealtime();
     std::vector<float> buffer(period_ * 4);
     const int count = alsa_.snd_pcm_poll_descriptors_count(pcm_);
     std::vector<pollfd> fds(static_cast<size_t>(std::max(count, 0)));
     if (count > 0) alsa_.snd_pcm_poll_descriptors(pcm_, fds.data(), static_cast<unsigned>(count));
     while (!stop_) {
+      if (paused_) {
+        // The device stops at once; it starts again when the buffer fills.
+        alsa_.snd_pcm_drop(pcm_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        resumed_.wait(lock, [&] { return stop_ || !paused_; });
+        if (stop_) return;
+        lock.unlock();
+        alsa_.snd_pcm_prepare(pcm_);
+      }
       snd_pcm_sframes_t avail = alsa_.snd_pcm_avail_update(pcm_);
       if (avail < 0) {
         if (!Recover(static_cast<int>(avail))) return;
@@ -142,6 +167,9 @@ class AlsaStream : public SoundStream {
   snd_pcm_uframes_t period_ = 0;
   double latency_ = 0.0;
   std::thread thread_;
+  std::mutex mutex_;  // for pausing; the program never takes it
+  std::condition_variable resumed_;
+  std::atomic<bool> paused_{false};
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};
   std::atomic<uint64_t> underruns_{0};

@@ -21,6 +21,15 @@ Clock::duration Seconds(double s) {
 // How far ahead of the audio clock the caller is let go, at the least: time
 // to queue the next tone before the card needs it.
 constexpr double kLeadSeconds = 0.05;
+// A send is sound that never runs out: the program has queued the next tone
+// (or pause) before the card needs it. This long, it is a long send; keys
+// typed one by one let the sound run out in between.
+constexpr double kLongSendSeconds = 0.5;
+// How much further than the long buffer the program queues, and how much of
+// that must be queued before the buffer grows.
+constexpr double kLongLeadMargin = 0.06;
+constexpr double kLongReadyMargin = 0.02;
+constexpr double kLongSettleSeconds = 1.0;
 
 std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
   // The sound server's own library when a server runs (PulseAudio or
@@ -67,7 +76,8 @@ struct AudioOutput::Core {
   std::string problem;
   bool stopping = false;
   bool finished = false;
-  bool wanted = false;    // the program has something to play and no stream
+  bool paused = false;    // the stream is stopped after silence
+  bool wanted = false;    // the program has something to play and no running stream
   uint64_t demands = 0;   // pushes so far: a stream is closed only when none came
   Counters counters;
   std::atomic<State> published{State::kOpening};
@@ -94,6 +104,7 @@ struct AudioOutput::Core {
       return false;
     }
     stream = std::move(opened);
+    paused = false;
     streaming = true;
     wanted = false;
     ++counters.opens;
@@ -130,7 +141,7 @@ struct AudioOutput::Core {
       driver = std::move(chosen);
     }
     // One stream at once, so that a device that cannot play is known before
-    // the first tone; it closes again after the usual silence.
+    // the first tone; it stops again after the usual silence.
     if (!stopping && !OpenStream(lock)) {
       SetState(State::kOff);
       Finish(lock);
@@ -141,10 +152,31 @@ struct AudioOutput::Core {
     uint64_t demandsSeen = demands;
     double backoff = 0.5;
     auto nextTry = Clock::now();
+    bool longBuffer = false;
+    auto longSince = Clock::now();
+    bool busy = false;
+    auto busySince = Clock::now();
+    auto reopen = [&] {
+      ++counters.reopens;
+      CloseStream(lock);
+      if (stopping) return;
+      if (OpenStream(lock)) {
+        backoff = 0.5;
+      } else {
+        SetState(State::kLost);
+        nextTry = Clock::now() + Seconds(backoff);
+        backoff = std::min(backoff * 2, 4.0);
+      }
+      lastPosition = engine.Position();
+      lastProgress = Clock::now();
+      longBuffer = false;
+      engine.SetLead(0);
+      engine.ResetLargestBuffer();
+    };
     while (!stopping) {
-      if (stream) {
+      if (stream && !paused) {
         wake.wait_for(lock, std::chrono::milliseconds(100));
-      } else if (state == State::kLost) {
+      } else if (!stream) {
         wake.wait_until(lock, nextTry, [&] { return stopping; });
       } else {
         wake.wait(lock, [&] { return stopping || wanted; });
@@ -152,16 +184,22 @@ struct AudioOutput::Core {
       if (stopping) break;
       const auto now = Clock::now();
       if (!stream) {
-        if (state == State::kLost && now < nextTry) continue;
-        if (OpenStream(lock)) {
-          backoff = 0.5;
-          lastPosition = engine.Position();
-          lastProgress = Clock::now();
-        } else {
-          SetState(State::kLost);
-          nextTry = Clock::now() + Seconds(backoff);
-          backoff = std::min(backoff * 2, 4.0);
+        if (now >= nextTry) reopen();
+        continue;
+      }
+      if (paused) {
+        wanted = false;
+        if (stream->Failed()) {
+          reopen();
+          continue;
         }
+        engine.ResetLargestBuffer();
+        stream->Pause(false);
+        paused = false;
+        streaming = true;
+        ++counters.starts;
+        lastPosition = engine.Position();
+        lastProgress = now;
         continue;
       }
       const uint64_t position = engine.Position();
@@ -172,24 +210,42 @@ struct AudioOutput::Core {
       if (stream->Failed() || now - lastProgress > Seconds(kStallSeconds)) {
         // The device stopped asking for samples: a new stream, which the
         // sound system sets going afresh.
-        ++counters.reopens;
-        CloseStream(lock);
-        if (stopping) break;
-        if (OpenStream(lock)) {
-          lastPosition = engine.Position();
-        } else {
-          SetState(State::kLost);
-          nextTry = Clock::now() + Seconds(backoff);
-        }
-        lastProgress = Clock::now();
+        reopen();
         continue;
       }
       const auto silence = static_cast<double>(engine.SilentSamples()) / engine.SampleRate();
       if (silence >= kCloseAfterSeconds && demands == demandsSeen) {
-        ++counters.closes;
-        CloseStream(lock);
-        // Something may have come while the stream closed.
-        if (demands != demandsSeen) wanted = true;
+        stream->Pause(true);
+        paused = true;
+        streaming = false;
+        busy = false;
+        ++counters.stops;
+        // The next tone may follow a key: it starts with the short buffer.
+        if (longBuffer) stream->SetLongBuffer(false);
+        longBuffer = false;
+        engine.SetLead(0);
+      } else if (silence == 0) {
+        if (!busy) busySince = now;
+        busy = true;
+      } else {
+        busy = false;
+      }
+      // A send that goes on: the program queues further ahead, and once it
+      // is, the stream takes its long buffer. Asking for it sooner would let
+      // the card render past what is queued.
+      const double longSeconds = stream->LongBufferSeconds();
+      if (!longBuffer && longSeconds > 0 && busy && now - busySince > Seconds(kLongSendSeconds)) {
+        engine.SetLead(longSeconds + kLongLeadMargin);
+        if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
+          stream->SetLongBuffer(true);
+          longBuffer = true;
+          longSince = now;
+        }
+      }
+      // Once the card has taken its first long buffer, the program need only
+      // stay ahead of the largest piece the card asks for.
+      if (longBuffer && engine.Lead() > 0 && now - longSince > Seconds(kLongSettleSeconds)) {
+        engine.SetLead(0);
       }
       demandsSeen = demands;
     }
@@ -266,8 +322,15 @@ AudioOutput::Counters AudioOutput::Stats() const {
   if (!core_) return {};
   std::lock_guard<std::mutex> lock(core_->mutex);
   Counters c = core_->counters;
-  if (core_->stream) c.underruns += core_->stream->Underruns();
+  if (core_->stream) {
+    c.underruns += core_->stream->Underruns();
+    c.latencySeconds = core_->stream->LatencySeconds();
+  }
   return c;
+}
+
+const ToneEngine& AudioOutput::Engine() const {
+  return core_->engine;
 }
 
 bool AudioOutput::Streaming() const {
@@ -299,7 +362,7 @@ bool AudioOutput::Audible() {
 void AudioOutput::Demand() {
   std::lock_guard<std::mutex> lock(core_->mutex);
   ++core_->demands;
-  if (!core_->stream) {
+  if (!core_->stream || core_->paused) {
     core_->wanted = true;
     core_->wake.notify_all();
   }
@@ -365,7 +428,9 @@ void AudioOutput::PlayTone(double frequency, double seconds,
     // card must not reach the end of what is queued before the caller is back
     // with the next tone, and it may take a whole buffer at once.
     const double lead =
-        std::max(kLeadSeconds, static_cast<double>(engine.LargestBuffer()) / rate + 0.02) * rate;
+        std::max({kLeadSeconds, static_cast<double>(engine.LargestBuffer()) / rate + 0.02,
+                  engine.Lead()}) *
+        rate;
     const double ahead = engine.SamplesAhead() - engine.EdgeSamples() - lead;
     if (ahead <= 0) return;
     if (interrupted()) return;

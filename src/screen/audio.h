@@ -4,8 +4,8 @@
 // keeps in step with what is heard and tones follow each other with no gap.
 //
 // A worker thread of its own opens the sound system, so that the program never
-// waits for it at start-up; closes the stream after a little silence, so that
-// a program waiting for a key costs nothing, and opens it again for the next
+// waits for it at start-up; stops the stream after a little silence, so that
+// a program waiting for a key costs nothing, and starts it again for the next
 // tone; and reopens a stream that stops asking for samples. A caller never
 // waits long for a device that does not answer: it goes on in silence, on an
 // ideal timeline of its own, and sound comes back when the device does.
@@ -75,14 +75,16 @@ class AudioOutput {
 
   // Measurements for the benchmarks and tests.
   struct Counters {
-    int opens = 0;       // streams opened
-    int closes = 0;      // streams closed after silence
-    int reopens = 0;     // streams replaced because they stopped or failed
+    int opens = 0;     // streams opened
+    int stops = 0;     // streams stopped after silence
+    int starts = 0;    // streams started again for the next tone
+    int reopens = 0;   // streams replaced because they stopped or failed
     uint64_t underruns = 0;
     double latencySeconds = 0.0;  // as the sound system reports it
   };
   Counters Stats() const;
-  // True while a stream is open.
+  const ToneEngine& Engine() const;
+  // True while a stream runs (open and not stopped after silence).
   bool Streaming() const;
   // The tone engine's audio clock, in samples rendered.
   uint64_t Position() const;
@@ -90,11 +92,14 @@ class AudioOutput {
   // without sound until the device plays again.
   bool Lost() const;
 
-  // Seconds of silence after which the stream is closed.
+  // Seconds of silence after which the stream is stopped.
   static constexpr double kCloseAfterSeconds = 1.5;
-  // A stream that has not asked for samples for this long is replaced.
-  static constexpr double kStallSeconds = 0.75;
-  // A caller waits this long at most for a device that does not answer.
+  // A stream that has not asked for samples for this long is replaced. Most
+  // stalls end by themselves (a busy or stopped server, a device waking from
+  // suspension), and a new stream would only start later.
+  static constexpr double kStallSeconds = 3.0;
+  // A caller waits this long at most for a device that does not answer; then
+  // it goes on in silence until the device plays again.
   static constexpr double kGiveUpSeconds = 2.5;
 
  private:

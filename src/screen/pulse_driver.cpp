@@ -47,8 +47,8 @@ namespace {
   X(pa_stream_cancel_write)                                                             \
   X(pa_stream_write)                                                                    \
   X(pa_stream_get_buffer_attr)                                                          \
-  X(pa_stream_get_latency)                                                              \
-  X(pa_stream_update_timing_info)
+  X(pa_stream_cork)                                                                     \
+  X(pa_stream_set_buffer_attr)
 
 struct PulseLibrary {
 #define KEYLARK_DECLARE(name) decltype(&::name) name = nullptr;
@@ -83,6 +83,11 @@ using Clock = std::chrono::steady_clock;
 // and it rides out the scheduling delays of a busy machine.
 constexpr double kTargetSeconds = 0.04;
 constexpr double kRequestSeconds = 0.01;
+// During a long send, when nobody waits for a tone: a busy machine may hold
+// the server back for a good part of this without a drop-out. (The server
+// keeps part of it in the device's own buffer.)
+constexpr double kLongTargetSeconds = 0.4;
+constexpr double kLongRequestSeconds = 0.05;
 // How long to wait for the server to answer.
 constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
 
@@ -211,18 +216,28 @@ class PulseStream : public SoundStream {
   PulseStream(const PulseStream&) = delete;
   PulseStream& operator=(const PulseStream&) = delete;
 
-  bool Open(const std::string& sink, std::string& error) {
+  pa_buffer_attr Attributes(bool longBuffer) const {
     const double rate = engine_.SampleRate();
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
     auto bytes = [&](double seconds) {
       return static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(sizeof(float));
     };
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = bytes(kTargetSeconds);
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = bytes(kRequestSeconds);
+    attr.tlength = bytes(longBuffer ? kLongTargetSeconds : kTargetSeconds);
+    // A stream starts once its buffer is full, so that its first tone is
+    // whole. In a long send the stream never waits to fill again: should the
+    // server run dry all the same, it skips what came late instead of
+    // delaying everything after it, and the timing holds.
+    attr.prebuf = longBuffer ? 0 : static_cast<uint32_t>(-1);
+    attr.minreq = bytes(longBuffer ? kLongRequestSeconds : kRequestSeconds);
     attr.fragsize = static_cast<uint32_t>(-1);
+    return attr;
+  }
+
+  bool Open(const std::string& sink, std::string& error) {
+    const double rate = engine_.SampleRate();
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
+    const pa_buffer_attr attr = Attributes(false);
     {
       Connection::Lock lock(c_);
       stream_ = pa_.pa_stream_new(c_.Context(), "Morse", &spec, nullptr);
@@ -248,17 +263,28 @@ class PulseStream : public SoundStream {
                                                   : "the sound server refused the stream";
       return false;
     }
+    // What the server keeps buffered is the delay it reports. (Asking it for
+    // timing now would hold back its requests for samples for a good while.)
     Connection::Lock lock(c_);
-    if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(stream_)) {
-      latency_ = static_cast<double>(got->tlength) / (rate * sizeof(float));
-    }
-    if (pa_operation* o =
-            pa_.pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this)) {
-      pa_.pa_operation_unref(o);
-    }
+    NoteBuffer(stream_);
     return true;
   }
 
+  void SetLongBuffer(bool longBuffer) override {
+    const pa_buffer_attr attr = Attributes(longBuffer);
+    Connection::Lock lock(c_);
+    if (pa_operation* o =
+            pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
+  double LongBufferSeconds() const override { return kLongTargetSeconds; }
+  void Pause(bool paused) override {
+    Connection::Lock lock(c_);
+    if (pa_operation* o = pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
   bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_.load(); }
@@ -269,21 +295,26 @@ class PulseStream : public SoundStream {
     me->state_ = me->pa_.pa_stream_get_state(s);
     me->c_.Notify();
   }
+  static void OnBufferChanged(pa_stream* s, int /*success*/, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    me->NoteBuffer(s);
+  }
+  void NoteBuffer(pa_stream* s) {  // with the library's lock held
+    if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(s)) {
+      latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
+    }
+  }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
-  }
-  static void OnTiming(pa_stream* s, int success, void* self) {
-    auto* me = static_cast<PulseStream*>(self);
-    pa_usec_t usec = 0;
-    int negative = 0;
-    if (success != 0 && me->pa_.pa_stream_get_latency(s, &usec, &negative) == 0 && negative == 0) {
-      me->latency_ = static_cast<double>(usec) / 1e6;
-    }
   }
   // The server's thread asks for samples: the tone engine renders straight
   // into the library's buffer.
   static void OnWrite(pa_stream* s, size_t bytes, void* self) {
     auto* me = static_cast<PulseStream*>(self);
+    if (!me->raised_) {
+      me->raised_ = true;
+      RaiseToRealtime();
+    }
     while (bytes >= sizeof(float)) {
       void* data = nullptr;
       size_t n = bytes;
@@ -304,6 +335,7 @@ class PulseStream : public SoundStream {
   PulseLibrary& pa_;
   ToneEngine& engine_;
   pa_stream* stream_ = nullptr;
+  bool raised_ = false;  // only the server's thread touches it
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};

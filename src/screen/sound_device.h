@@ -20,6 +20,16 @@ class SoundStream {
   SoundStream(const SoundStream&) = delete;
   SoundStream& operator=(const SoundStream&) = delete;
 
+  // Stops asking for samples, and starts again, keeping the stream: a stopped
+  // stream costs nothing, and starting it again is quicker and surer than
+  // opening a new one.
+  virtual void Pause(bool paused) = 0;
+  // A long buffer rides out a busy machine during a long send; a short one
+  // keeps the delay from key to tone small. Streams that cannot change keep
+  // the buffer they have.
+  virtual void SetLongBuffer(bool /*longBuffer*/) {}
+  // Seconds the long buffer holds; 0 when the stream has none.
+  virtual double LongBufferSeconds() const { return 0.0; }
   // The stream has ended for good (the device went away, the server closed it).
   virtual bool Failed() const = 0;
   // Times the device ran out of samples since the stream opened.
@@ -42,6 +52,10 @@ class SoundDriver {
   virtual std::unique_ptr<SoundStream> Open(ToneEngine& engine, std::string& error) = 0;
   virtual std::string Name() const = 0;
 };
+
+// Asks that the calling thread (a sound card's) be run ahead of ordinary work,
+// where the user may have that; otherwise nothing changes.
+void RaiseToRealtime();
 
 // The sound systems of a real machine. Each loads its library when asked, so
 // that a machine without it still runs; nullptr and a reason when the system

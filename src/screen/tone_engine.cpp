@@ -20,7 +20,9 @@ bool ToneEngine::Push(const ToneSegment& segment, uint32_t tune, bool tuneStart)
   const Command c{segment.frequency, segment.seconds, epoch_.load(std::memory_order_relaxed), tune,
                   tuneStart};
   if (!queue_.push(c)) return false;
-  pushedSamples_ += segment.seconds * synth_.SampleRate();
+  pushedSamples_.store(pushedSamples_.load(std::memory_order_relaxed) +
+                           segment.seconds * synth_.SampleRate(),
+                       std::memory_order_release);
   return true;
 }
 
@@ -35,7 +37,10 @@ double ToneEngine::SamplesAhead() const {
   const double end = timelineEnd_.load(std::memory_order_acquire);
   const double taken = takenSamples_.load(std::memory_order_acquire);
   const auto position = static_cast<double>(Position());
-  return end + (pushedSamples_ - taken) - position;
+  // What is still queued starts where the timeline ends, or now when the
+  // timeline has run out.
+  return std::max(end - position, 0.0) +
+         (pushedSamples_.load(std::memory_order_acquire) - taken);
 }
 
 uint64_t ToneEngine::SilentSamples() const {
@@ -67,6 +72,10 @@ void ToneEngine::Place(const Command& c) {
   const bool continues = IsSilence(c.frequency) &&
                          synth_.TimelineEnd() >= position - kContinueSeconds * synth_.SampleRate();
   const double from = continues ? 0.0 : earliest;
+  if (!IsSilence(c.frequency) && synth_.TimelineEnd() < earliest &&
+      synth_.TimelineEnd() >= position - kContinueSeconds * synth_.SampleRate() && c.tune == 0) {
+    lateTones_.fetch_add(1, std::memory_order_relaxed);
+  }
   const double start = std::max(synth_.TimelineEnd(), from);
   synth_.Append({c.frequency, c.seconds}, from);
   if (c.tune != 0) {

@@ -31,7 +31,12 @@ class ToneEngine {
   // waiting for the card and goes on without it.
   void Abandon();
   // Samples of sound (and silence) queued ahead of what has been rendered.
+  // Exact on the program's side; from another thread it may lag a tone.
   double SamplesAhead() const;
+  // How far ahead of the card the program should keep queued (seconds); set
+  // while the card holds a long buffer.
+  void SetLead(double seconds) { lead_.store(seconds, std::memory_order_relaxed); }
+  double Lead() const { return lead_.load(std::memory_order_relaxed); }
 
   // Card side (the real-time thread).
   void Render(float* out, size_t frames);
@@ -40,8 +45,13 @@ class ToneEngine {
   double SampleRate() const { return synth_.SampleRate(); }
   double EdgeSamples() const { return synth_.EdgeSamples(); }
   uint64_t Position() const { return position_.load(std::memory_order_acquire); }
-  // The largest buffer the card has asked for at once.
+  // The largest buffer the card has asked for at once since the last reset.
   size_t LargestBuffer() const { return largestBuffer_.load(std::memory_order_relaxed); }
+  void ResetLargestBuffer() { largestBuffer_.store(0, std::memory_order_relaxed); }
+  // Tones that came after the card had passed the end of the timeline while
+  // it was still sounding: the program fell behind and the gap before them
+  // grew.
+  uint64_t LateTones() const { return lateTones_.load(std::memory_order_relaxed); }
   // Samples rendered since the last sound faded out and nothing was queued
   // (0 while there is something to sound).
   uint64_t SilentSamples() const;
@@ -64,9 +74,11 @@ class ToneEngine {
   std::atomic<uint32_t> epoch_{0};
   std::atomic<uint64_t> position_{0};
   std::atomic<size_t> largestBuffer_{0};
+  std::atomic<uint64_t> lateTones_{0};
   // Sums of the lengths pushed and taken (in samples), so that the program
   // knows how much is queued without asking the card's thread.
-  double pushedSamples_ = 0.0;              // program side only
+  std::atomic<double> pushedSamples_{0.0};  // written by the program's side
+  std::atomic<double> lead_{0.0};
   std::atomic<double> takenSamples_{0.0};   // written by the card's side
   std::atomic<double> timelineEnd_{0.0};    // written by the card's side
   std::atomic<uint64_t> silentSince_{0};    // position when sound stopped; ~0 while busy

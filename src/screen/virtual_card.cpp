@@ -13,6 +13,7 @@ class VirtualCard::Stream : public SoundStream {
     const int generation = card_.generation_;
     lock.unlock();
     thread_ = std::thread([this, &engine, generation] { Run(engine, generation); });
+    ++card_.running_;
   }
   ~Stream() override {
     {
@@ -21,11 +22,21 @@ class VirtualCard::Stream : public SoundStream {
     }
     card_.changed_.notify_all();
     thread_.join();
+    if (!paused_) --card_.running_;
     ++card_.closes_;
   }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
+  void Pause(bool paused) override {
+    {
+      std::lock_guard<std::mutex> lock(card_.mutex_);
+      if (paused == paused_) return;
+      paused_ = paused;
+    }
+    card_.running_ += paused ? -1 : 1;
+    card_.changed_.notify_all();
+  }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
     return static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;
@@ -41,7 +52,7 @@ class VirtualCard::Stream : public SoundStream {
       {
         std::unique_lock<std::mutex> lock(card_.mutex_);
         card_.changed_.wait(lock, [&] {
-          return stop_ || (!card_.held_ && card_.generation_ == generation);
+          return stop_ || (!card_.held_ && !paused_ && card_.generation_ == generation);
         });
         if (stop_) return;
       }
@@ -62,6 +73,7 @@ class VirtualCard::Stream : public SoundStream {
 
   VirtualCard& card_;
   bool stop_ = false;  // guarded by the card's mutex
+  bool paused_ = false;
   std::thread thread_;
 };
 

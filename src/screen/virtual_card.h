@@ -35,7 +35,8 @@ class VirtualCard : public SoundDriver {
 
   int Opens() const { return opens_; }
   int Closes() const { return closes_; }
-  bool StreamOpen() const { return opens_ - closes_ > 0; }
+  // Whether a stream is open and asking for samples.
+  bool Running() const { return running_ > 0; }
 
  private:
   class Stream;
@@ -48,6 +49,7 @@ class VirtualCard : public SoundDriver {
   std::atomic<bool> refuse_{false};
   std::atomic<int> opens_{0};
   std::atomic<int> closes_{0};
+  std::atomic<int> running_{0};
 };
 
 }  // namespace keylark
