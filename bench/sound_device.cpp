@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::printf("sound: %s after %.1f ms%s%s\n", audio.Available() ? "open" : "off",
-              Since(opened) * 1000, audio.Available() ? "" : ": ",
-              audio.Problem().c_str());
+              Since(opened) * 1000, audio.Available() ? "" : ": ", audio.Problem().c_str());
   if (!audio.Available()) return 1;
   // As in the program, where the title screen waits for a key: the stream
   // runs before the first tone (a new stream may wait a while for a device
@@ -161,8 +160,8 @@ int main(int argc, char** argv) {
     }
     pc.PlayTone(kSilentFrequency, 5);
     const auto after = audio.Stats();
-    std::printf("sent %ld groups at %d wpm (calibration %d) in %.0f s\n", groups, wpm,
-                calibration, Since(began));
+    std::printf("sent %ld groups at %d wpm (calibration %d) in %.0f s\n", groups, wpm, calibration,
+                Since(began));
     std::printf("latency during the send: %.1f ms\n", after.latencySeconds * 1000);
     std::printf("underruns reported: %llu; tones handed over late: %llu; streams reopened: %d\n",
                 static_cast<unsigned long long>(after.underruns - before.underruns),

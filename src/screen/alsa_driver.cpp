@@ -17,27 +17,29 @@
 namespace keylark {
 namespace {
 
-#define KEYLARK_ALSA_FUNCTIONS(X)       \
-  X(snd_pcm_open)                       \
-  X(snd_pcm_close)                      \
-  X(snd_pcm_set_params)                 \
-  X(snd_pcm_get_params)                 \
-  X(snd_pcm_avail_update)               \
-  X(snd_pcm_writei)                     \
-  X(snd_pcm_recover)                    \
-  X(snd_pcm_drop)                       \
-  X(snd_pcm_prepare)                    \
-  X(snd_pcm_poll_descriptors_count)     \
-  X(snd_pcm_poll_descriptors)           \
-  X(snd_pcm_poll_descriptors_revents)   \
-  X(snd_strerror)                       \
-  X(snd_lib_error_set_handler)          \
-  X(snd_device_name_hint)               \
-  X(snd_device_name_get_hint)           \
+#define KEYLARK_ALSA_FUNCTIONS(X)     \
+  X(snd_pcm_open)                     \
+  X(snd_pcm_close)                    \
+  X(snd_pcm_set_params)               \
+  X(snd_pcm_get_params)               \
+  X(snd_pcm_avail_update)             \
+  X(snd_pcm_writei)                   \
+  X(snd_pcm_recover)                  \
+  X(snd_pcm_drop)                     \
+  X(snd_pcm_prepare)                  \
+  X(snd_pcm_poll_descriptors_count)   \
+  X(snd_pcm_poll_descriptors)         \
+  X(snd_pcm_poll_descriptors_revents) \
+  X(snd_strerror)                     \
+  X(snd_lib_error_set_handler)        \
+  X(snd_device_name_hint)             \
+  X(snd_device_name_get_hint)         \
   X(snd_device_name_free_hint)
 
 struct AlsaLibrary {
-#define KEYLARK_DECLARE(name) decltype(&::name) name = nullptr;
+// A member named as the function, of its pointer type.
+#define KEYLARK_DECLARE(name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   KEYLARK_ALSA_FUNCTIONS(KEYLARK_DECLARE)
 #undef KEYLARK_DECLARE
 
@@ -47,11 +49,11 @@ struct AlsaLibrary {
       error = "no ALSA library";
       return false;
     }
-#define KEYLARK_LOAD(name)                                         \
-  name = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
-  if (name == nullptr) {                                           \
-    error = "the ALSA library lacks " #name;                       \
-    return false;                                                  \
+#define KEYLARK_LOAD(name)                                           \
+  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
+  if ((name) == nullptr) {                                           \
+    error = "the ALSA library lacks " #name;                         \
+    return false;                                                    \
   }
     KEYLARK_ALSA_FUNCTIONS(KEYLARK_LOAD)
 #undef KEYLARK_LOAD
@@ -191,7 +193,8 @@ class AlsaDriver : public SoundDriver {
   bool Check(std::string& error) {
     const std::string name = device_.empty() ? "default" : device_;
     snd_pcm_t* pcm = nullptr;
-    const int e = alsa_->snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    const int e =
+        alsa_->snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (e < 0) {
       error = name + ": " + alsa_->snd_strerror(e);
       return false;

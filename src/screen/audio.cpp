@@ -76,9 +76,9 @@ struct AudioOutput::Core {
   std::string problem;
   bool stopping = false;
   bool finished = false;
-  bool paused = false;    // the stream is stopped after silence
-  bool wanted = false;    // the program has something to play and no running stream
-  uint64_t demands = 0;   // pushes so far: a stream is closed only when none came
+  bool paused = false;   // the stream is stopped after silence
+  bool wanted = false;   // the program has something to play and no running stream
+  uint64_t demands = 0;  // pushes so far: a stream is closed only when none came
   Counters counters;
   std::atomic<State> published{State::kOpening};
   std::atomic<bool> streaming{false};

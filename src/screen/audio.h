@@ -75,10 +75,10 @@ class AudioOutput {
 
   // Measurements for the benchmarks and tests.
   struct Counters {
-    int opens = 0;     // streams opened
-    int stops = 0;     // streams stopped after silence
-    int starts = 0;    // streams started again for the next tone
-    int reopens = 0;   // streams replaced because they stopped or failed
+    int opens = 0;    // streams opened
+    int stops = 0;    // streams stopped after silence
+    int starts = 0;   // streams started again for the next tone
+    int reopens = 0;  // streams replaced because they stopped or failed
     uint64_t underruns = 0;
     double latencySeconds = 0.0;  // as the sound system reports it
   };

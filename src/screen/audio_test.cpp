@@ -2,11 +2,81 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <thread>
+
+#include "bench/analysis.h"
+#include "screen/virtual_card.h"
 
 namespace keylark {
 namespace {
+
+constexpr double kRate = Synthesizer::kDefaultSampleRate;
+const auto kNever = [] { return false; };
+
+// What a virtual card received, and the card itself for putting in faults.
+class Recorder {
+ public:
+  Recorder() {
+    auto card = std::make_unique<VirtualCard>([this](const float* data, size_t n) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      samples_.insert(samples_.end(), data, data + n);
+    });
+    card_ = card.get();
+    audio_.Start(std::move(card));
+  }
+  AudioOutput& Audio() { return audio_; }
+  VirtualCard& Card() { return *card_; }
+  std::vector<float> Samples() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return samples_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    samples_.clear();
+  }
+  // Waits (a few seconds at most) until the condition holds.
+  template <class Condition>
+  static bool Eventually(Condition condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<float> samples_;
+  VirtualCard* card_ = nullptr;  // owned by the audio output
+  AudioOutput audio_;
+};
+
+// Key-down and key-up times (50 % points) of what the card received.
+std::vector<double> KeyChanges(const std::vector<float>& samples) {
+  return HalfCrossings(Envelope(samples), Synthesizer::kAmplitude / 2.0);
+}
+
+// Plays dits of `dit` seconds with pauses of the same length between them.
+void PlayDits(AudioOutput& audio, int count, double dit) {
+  for (int k = 0; k < count; ++k) {
+    audio.PlayTone(600, dit, kNever);
+    audio.PlayTone(32767, dit, kNever);
+  }
+  audio.PlayTone(32767, 0.1, kNever);
+}
+
+void ExpectEvenDits(const std::vector<double>& changes, size_t count, double dit) {
+  ASSERT_EQ(changes.size(), 2 * count);
+  for (size_t k = 1; k < changes.size(); ++k) {
+    EXPECT_NEAR(changes[k] - changes[k - 1], dit * kRate, 1.0) << "boundary " << k;
+  }
+}
 
 TEST(AudioOutput, TonesReachTheCardInOrderWithoutGaps) {
   std::mutex m;
@@ -25,7 +95,7 @@ TEST(AudioOutput, TonesReachTheCardInOrderWithoutGaps) {
   // drops back to silence until the falling edge of the second.
   size_t first = 0;
   while (first < captured.size() && captured[first] == 0.0F) ++first;
-  ASSERT_LT(first, captured.size());
+  ASSERT_LT(first + 4320, captured.size());
   for (size_t i = first + 480; i < first + 4320; i += 40) {
     double local = 0;
     for (size_t j = i; j < i + 80; ++j) local = std::max(local, std::abs(double(captured[j])));
@@ -51,6 +121,131 @@ TEST(AudioOutput, ACardThatStopsIsGivenUpInsteadOfHangingTheProgram) {
   }
   released.notify_all();
   audio.Close();
+}
+
+TEST(AudioOutput, ASendGoesOnAudiblyAfterTheCardStallsForAWhile) {
+  Recorder r;
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
+  const double dit = 0.03;
+  std::thread stall([&] {
+    // The card stops asking for samples in the middle of the send.
+    Recorder::Eventually([&] { return !KeyChanges(r.Samples()).empty(); });
+    r.Card().Hold(true);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    r.Card().Hold(false);
+  });
+  PlayDits(r.Audio(), 30, dit);
+  stall.join();
+  EXPECT_FALSE(r.Audio().Lost());
+  EXPECT_EQ(r.Audio().Stats().reopens, 0);
+  // Every dit was heard, whole and in time: the stall only held the send up.
+  ExpectEvenDits(KeyChanges(r.Samples()), 30, dit);
+}
+
+TEST(AudioOutput, AStreamThatNeverAnswersAgainIsReopenedAndSoundComesBack) {
+  Recorder r;
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
+  r.Card().KillOpenStreams();
+  // The program does not wait for the dead stream for ever: it goes on in
+  // silence and says so.
+  r.Audio().PlayTone(600, 0.2, kNever);
+  EXPECT_TRUE(r.Audio().Lost());
+  EXPECT_FALSE(r.Audio().Available());
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Card().Opens() == 2; }));
+  ASSERT_TRUE(Recorder::Eventually([&] { return !r.Audio().Lost(); }));
+  r.Clear();
+  const double dit = 0.04;
+  PlayDits(r.Audio(), 5, dit);
+  EXPECT_EQ(r.Audio().Stats().reopens, 1);
+  ExpectEvenDits(KeyChanges(r.Samples()), 5, dit);
+}
+
+TEST(AudioOutput, TheStreamStopsAfterSilenceAndStartsAgainWithTheFirstToneWhole) {
+  Recorder r;
+  r.Audio().PlayTone(600, 0.05, kNever);
+  r.Audio().PlayTone(32767, 0.05, kNever);
+  // A program waiting for a key keeps no stream running.
+  ASSERT_TRUE(Recorder::Eventually([&] { return !r.Card().Running(); }));
+  EXPECT_FALSE(r.Audio().Streaming());
+  EXPECT_GE(r.Audio().Stats().stops, 1);
+  r.Clear();
+  // The next tones start the stream again, the first one with its rising
+  // edge whole and every boundary where the timing puts it.
+  const double lengths[] = {0.06, 0.03, 0.09};
+  r.Audio().PlayTone(600, lengths[0], kNever);
+  r.Audio().PlayTone(32767, lengths[1], kNever);
+  r.Audio().PlayTone(600, lengths[2], kNever);
+  r.Audio().PlayTone(32767, 0.1, kNever);
+  EXPECT_TRUE(r.Card().Running());
+  EXPECT_GE(r.Audio().Stats().starts, 1);
+  const std::vector<float> samples = r.Samples();
+  const std::vector<double> changes = KeyChanges(samples);
+  ASSERT_EQ(changes.size(), 4U);
+  for (size_t k = 1; k < changes.size(); ++k) {
+    EXPECT_NEAR(changes[k] - changes[k - 1], lengths[k - 1] * kRate, 1.0) << "boundary " << k;
+  }
+  size_t first = 0;
+  while (first < samples.size() && samples[first] == 0.0F) ++first;
+  EXPECT_NEAR(changes[0] - static_cast<double>(first),
+              Synthesizer::kDefaultEdgeSeconds * kRate / 2.0, 2.0);
+  EXPECT_EQ(r.Card().Opens(), 1);
+}
+
+TEST(AudioOutput, WithoutAnyDeviceTheProgramGoesOnInSilenceAndSaysWhy) {
+  auto card = std::make_unique<VirtualCard>([](const float*, size_t) {});
+  card->RefuseOpens(true);
+  AudioOutput audio;
+  audio.Start(std::move(card));
+  ASSERT_TRUE(
+      Recorder::Eventually([&] { return audio.CurrentState() != AudioOutput::State::kOpening; }));
+  EXPECT_EQ(audio.CurrentState(), AudioOutput::State::kOff);
+  EXPECT_FALSE(audio.Available());
+  EXPECT_FALSE(audio.Problem().empty());
+  audio.PlayTone(600, 0.05, kNever);
+  audio.Queue({{800, 0.1}});
+}
+
+TEST(AudioOutput, AMachineWithNoSoundServerAndNoAlsaDeviceStartsWithSoundOff) {
+  // No server to reach, and an ALSA configuration without a single device:
+  // the sound libraries must neither abort nor hang the program.
+  const auto empty = std::filesystem::temp_directory_path() / "keylark-empty-alsa.conf";
+  std::ofstream(empty).close();
+  ::setenv("PULSE_SERVER", "/nonexistent", 1);
+  ::setenv("ALSA_CONFIG_PATH", empty.c_str(), 1);
+  AudioOutput audio;
+  audio.Start(AudioOptions{});
+  ASSERT_TRUE(
+      Recorder::Eventually([&] { return audio.CurrentState() != AudioOutput::State::kOpening; }));
+  EXPECT_EQ(audio.CurrentState(), AudioOutput::State::kOff);
+  EXPECT_NE(audio.Problem().find("ALSA"), std::string::npos) << audio.Problem();
+  audio.PlayTone(600, 0.02, kNever);
+  audio.Close();
+  std::filesystem::remove(empty);
+}
+
+TEST(AudioOutput, TheEnvironmentChoosesTheDeviceOrNoSound) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    std::string device;
+    bool off;
+  };
+  const Case cases[] = {
+      {nullptr, "", false}, {"", "", false}, {"none", "", true}, {"rec", "rec", false}};
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv("KEYLARK_AUDIO_DEVICE");
+    } else {
+      ::setenv("KEYLARK_AUDIO_DEVICE", c.value, 1);
+    }
+    const AudioOptions o = AudioOptionsFromEnvironment();
+    EXPECT_EQ(o.device, c.device) << (c.value ? c.value : "unset");
+    EXPECT_EQ(o.soundOff, c.off) << (c.value ? c.value : "unset");
+  }
+  ::unsetenv("KEYLARK_AUDIO_DEVICE");
+  AudioOutput off;
+  off.Start(AudioOptions{"", true});
+  EXPECT_EQ(off.CurrentState(), AudioOutput::State::kOff);
+  EXPECT_TRUE(off.Problem().empty());
 }
 
 }  // namespace

@@ -15,43 +15,45 @@
 namespace keylark {
 namespace {
 
-#define KEYLARK_PULSE_FUNCTIONS(X)                                                      \
-  X(pa_threaded_mainloop_new)                                                           \
-  X(pa_threaded_mainloop_free)                                                          \
-  X(pa_threaded_mainloop_start)                                                         \
-  X(pa_threaded_mainloop_stop)                                                          \
-  X(pa_threaded_mainloop_lock)                                                          \
-  X(pa_threaded_mainloop_unlock)                                                        \
-  X(pa_threaded_mainloop_get_api)                                                       \
-  X(pa_context_new)                                                                     \
-  X(pa_context_unref)                                                                   \
-  X(pa_context_connect)                                                                 \
-  X(pa_context_disconnect)                                                              \
-  X(pa_context_get_state)                                                               \
-  X(pa_context_set_state_callback)                                                      \
-  X(pa_context_errno)                                                                   \
-  X(pa_context_get_sink_info_list)                                                      \
-  X(pa_context_get_sink_info_by_name)                                                   \
-  X(pa_strerror)                                                                        \
-  X(pa_operation_unref)                                                                 \
-  X(pa_operation_cancel)                                                                \
-  X(pa_stream_new)                                                                      \
-  X(pa_stream_unref)                                                                    \
-  X(pa_stream_connect_playback)                                                         \
-  X(pa_stream_disconnect)                                                               \
-  X(pa_stream_get_state)                                                                \
-  X(pa_stream_set_state_callback)                                                       \
-  X(pa_stream_set_write_callback)                                                       \
-  X(pa_stream_set_underflow_callback)                                                   \
-  X(pa_stream_begin_write)                                                              \
-  X(pa_stream_cancel_write)                                                             \
-  X(pa_stream_write)                                                                    \
-  X(pa_stream_get_buffer_attr)                                                          \
-  X(pa_stream_cork)                                                                     \
+#define KEYLARK_PULSE_FUNCTIONS(X)    \
+  X(pa_threaded_mainloop_new)         \
+  X(pa_threaded_mainloop_free)        \
+  X(pa_threaded_mainloop_start)       \
+  X(pa_threaded_mainloop_stop)        \
+  X(pa_threaded_mainloop_lock)        \
+  X(pa_threaded_mainloop_unlock)      \
+  X(pa_threaded_mainloop_get_api)     \
+  X(pa_context_new)                   \
+  X(pa_context_unref)                 \
+  X(pa_context_connect)               \
+  X(pa_context_disconnect)            \
+  X(pa_context_get_state)             \
+  X(pa_context_set_state_callback)    \
+  X(pa_context_errno)                 \
+  X(pa_context_get_sink_info_list)    \
+  X(pa_context_get_sink_info_by_name) \
+  X(pa_strerror)                      \
+  X(pa_operation_unref)               \
+  X(pa_operation_cancel)              \
+  X(pa_stream_new)                    \
+  X(pa_stream_unref)                  \
+  X(pa_stream_connect_playback)       \
+  X(pa_stream_disconnect)             \
+  X(pa_stream_get_state)              \
+  X(pa_stream_set_state_callback)     \
+  X(pa_stream_set_write_callback)     \
+  X(pa_stream_set_underflow_callback) \
+  X(pa_stream_begin_write)            \
+  X(pa_stream_cancel_write)           \
+  X(pa_stream_write)                  \
+  X(pa_stream_get_buffer_attr)        \
+  X(pa_stream_cork)                   \
   X(pa_stream_set_buffer_attr)
 
 struct PulseLibrary {
-#define KEYLARK_DECLARE(name) decltype(&::name) name = nullptr;
+// A member named as the function, of its pointer type.
+#define KEYLARK_DECLARE(name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   KEYLARK_PULSE_FUNCTIONS(KEYLARK_DECLARE)
 #undef KEYLARK_DECLARE
 
@@ -63,11 +65,11 @@ struct PulseLibrary {
       error = "no PulseAudio client library";
       return false;
     }
-#define KEYLARK_LOAD(name)                                               \
-  name = reinterpret_cast<decltype(name)>(::dlsym(handle, #name));       \
-  if (name == nullptr) {                                                 \
-    error = "the PulseAudio client library lacks " #name;                \
-    return false;                                                        \
+#define KEYLARK_LOAD(name)                                           \
+  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
+  if ((name) == nullptr) {                                           \
+    error = "the PulseAudio client library lacks " #name;            \
+    return false;                                                    \
   }
     KEYLARK_PULSE_FUNCTIONS(KEYLARK_LOAD)
 #undef KEYLARK_LOAD

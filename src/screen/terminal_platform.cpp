@@ -46,7 +46,8 @@ void TerminalPlatform::Stop() {
     ::close(savedStderr_);
     savedStderr_ = -1;
     // Why there was no sound, where it can be read after the screen has gone.
-    if (!soundProblem_.empty()) std::fprintf(stderr, "keylark: no sound: %s\n", soundProblem_.c_str());
+    if (!soundProblem_.empty())
+      std::fprintf(stderr, "keylark: no sound: %s\n", soundProblem_.c_str());
   }
 }
 

@@ -20,9 +20,9 @@ bool ToneEngine::Push(const ToneSegment& segment, uint32_t tune, bool tuneStart)
   const Command c{segment.frequency, segment.seconds, epoch_.load(std::memory_order_relaxed), tune,
                   tuneStart};
   if (!queue_.push(c)) return false;
-  pushedSamples_.store(pushedSamples_.load(std::memory_order_relaxed) +
-                           segment.seconds * synth_.SampleRate(),
-                       std::memory_order_release);
+  pushedSamples_.store(
+      pushedSamples_.load(std::memory_order_relaxed) + segment.seconds * synth_.SampleRate(),
+      std::memory_order_release);
   return true;
 }
 
@@ -39,8 +39,7 @@ double ToneEngine::SamplesAhead() const {
   const auto position = static_cast<double>(Position());
   // What is still queued starts where the timeline ends, or now when the
   // timeline has run out.
-  return std::max(end - position, 0.0) +
-         (pushedSamples_.load(std::memory_order_acquire) - taken);
+  return std::max(end - position, 0.0) + (pushedSamples_.load(std::memory_order_acquire) - taken);
 }
 
 uint64_t ToneEngine::SilentSamples() const {
@@ -72,10 +71,13 @@ void ToneEngine::Place(const Command& c) {
   const bool continues = IsSilence(c.frequency) &&
                          synth_.TimelineEnd() >= position - kContinueSeconds * synth_.SampleRate();
   const double from = continues ? 0.0 : earliest;
-  if (!IsSilence(c.frequency) && synth_.TimelineEnd() < earliest &&
-      synth_.TimelineEnd() >= position - kContinueSeconds * synth_.SampleRate() && c.tune == 0) {
+  // A tone after a pause that the card has already finished came late: the
+  // pause grew.
+  if (!IsSilence(c.frequency) && afterPause_ && synth_.TimelineEnd() < earliest &&
+      synth_.TimelineEnd() >= position - kContinueSeconds * synth_.SampleRate()) {
     lateTones_.fetch_add(1, std::memory_order_relaxed);
   }
+  afterPause_ = IsSilence(c.frequency);
   const double start = std::max(synth_.TimelineEnd(), from);
   synth_.Append({c.frequency, c.seconds}, from);
   if (c.tune != 0) {

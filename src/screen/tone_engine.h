@@ -40,6 +40,9 @@ class ToneEngine {
 
   // Card side (the real-time thread).
   void Render(float* out, size_t frames);
+  // Renders the keying envelope alone, for measuring the timing; before the
+  // first Render.
+  void SetEnvelopeOnly(bool value) { synth_.SetEnvelopeOnly(value); }
 
   // Progress, readable from any thread.
   double SampleRate() const { return synth_.SampleRate(); }
@@ -79,13 +82,14 @@ class ToneEngine {
   // knows how much is queued without asking the card's thread.
   std::atomic<double> pushedSamples_{0.0};  // written by the program's side
   std::atomic<double> lead_{0.0};
-  std::atomic<double> takenSamples_{0.0};   // written by the card's side
-  std::atomic<double> timelineEnd_{0.0};    // written by the card's side
-  std::atomic<uint64_t> silentSince_{0};    // position when sound stopped; ~0 while busy
+  std::atomic<double> takenSamples_{0.0};  // written by the card's side
+  std::atomic<double> timelineEnd_{0.0};   // written by the card's side
+  std::atomic<uint64_t> silentSince_{0};   // position when sound stopped; ~0 while busy
 
   // Card side only.
   Synthesizer synth_;
   uint32_t seenEpoch_ = 0;
+  bool afterPause_ = false;
   uint32_t tune_ = 0;
   double tuneStart_ = -1.0;
   double tuneEnd_ = -1.0;
