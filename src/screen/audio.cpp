@@ -30,6 +30,10 @@ constexpr double kLongSendSeconds = 0.5;
 constexpr double kLongLeadMargin = 0.06;
 constexpr double kLongReadyMargin = 0.02;
 constexpr double kLongSettleSeconds = 1.0;
+// How soon a device that would not open is tried again, and how seldom at
+// the most.
+constexpr double kFirstRetrySeconds = 0.5;
+constexpr double kLastRetrySeconds = 4.0;
 
 std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
   // The sound server's own library when a server runs (PulseAudio or
@@ -141,17 +145,18 @@ struct AudioOutput::Core {
       driver = std::move(chosen);
     }
     // One stream at once, so that a device that cannot play is known before
-    // the first tone; it stops again after the usual silence.
+    // the first tone; it stops again after the usual silence. A device that is
+    // there but cannot play now (busy, or its server does not answer) is tried
+    // again now and then.
+    auto nextTry = Clock::now();
     if (!stopping && !OpenStream(lock)) {
-      SetState(State::kOff);
-      Finish(lock);
-      return;
+      SetState(State::kLost);
+      nextTry = Clock::now() + Seconds(kFirstRetrySeconds);
     }
     uint64_t lastPosition = engine.Position();
     auto lastProgress = Clock::now();
     uint64_t demandsSeen = demands;
-    double backoff = 0.5;
-    auto nextTry = Clock::now();
+    double backoff = kFirstRetrySeconds;
     bool longBuffer = false;
     auto longSince = Clock::now();
     bool busy = false;
@@ -161,11 +166,11 @@ struct AudioOutput::Core {
       CloseStream(lock);
       if (stopping) return;
       if (OpenStream(lock)) {
-        backoff = 0.5;
+        backoff = kFirstRetrySeconds;
       } else {
         SetState(State::kLost);
         nextTry = Clock::now() + Seconds(backoff);
-        backoff = std::min(backoff * 2, 4.0);
+        backoff = std::min(backoff * 2, kLastRetrySeconds);
       }
       lastPosition = engine.Position();
       lastProgress = Clock::now();
@@ -350,7 +355,12 @@ bool AudioOutput::Lost() const {
 bool AudioOutput::Audible() {
   if (!core_) return false;
   const State s = core_->published.load();
-  if (s == State::kOff || s == State::kLost) return false;
+  if (s == State::kOff || s == State::kLost) {
+    // What was queued for a device that went away must not sound late, when
+    // it comes back.
+    if (!gaveUp_) GiveUp();
+    return false;
+  }
   if (gaveUp_) {
     // Sound comes back once the device has played again.
     if (core_->engine.Position() == gaveUpAt_) return false;

@@ -72,7 +72,9 @@ void PlayDits(AudioOutput& audio, int count, double dit) {
 }
 
 void ExpectEvenDits(const std::vector<double>& changes, size_t count, double dit) {
-  ASSERT_EQ(changes.size(), 2 * count);
+  std::string all;
+  for (double c : changes) all += std::to_string(c) + " ";
+  ASSERT_EQ(changes.size(), 2 * count) << all;
   for (size_t k = 1; k < changes.size(); ++k) {
     EXPECT_NEAR(changes[k] - changes[k - 1], dit * kRate, 1.0) << "boundary " << k;
   }
@@ -191,18 +193,25 @@ TEST(AudioOutput, TheStreamStopsAfterSilenceAndStartsAgainWithTheFirstToneWhole)
   EXPECT_EQ(r.Card().Opens(), 1);
 }
 
-TEST(AudioOutput, WithoutAnyDeviceTheProgramGoesOnInSilenceAndSaysWhy) {
-  auto card = std::make_unique<VirtualCard>([](const float*, size_t) {});
-  card->RefuseOpens(true);
-  AudioOutput audio;
-  audio.Start(std::move(card));
-  ASSERT_TRUE(
-      Recorder::Eventually([&] { return audio.CurrentState() != AudioOutput::State::kOpening; }));
-  EXPECT_EQ(audio.CurrentState(), AudioOutput::State::kOff);
-  EXPECT_FALSE(audio.Available());
-  EXPECT_FALSE(audio.Problem().empty());
-  audio.PlayTone(600, 0.05, kNever);
-  audio.Queue({{800, 0.1}});
+TEST(AudioOutput, ADeviceThatWillNotOpenIsTriedAgainUntilItPlays) {
+  Recorder r;
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
+  // The device goes away with a short tone queued, shorter than the program
+  // ever waits for.
+  r.Card().RefuseOpens(true);
+  r.Card().KillOpenStreams();
+  r.Audio().PlayTone(600, 0.05, kNever);
+  ASSERT_TRUE(Recorder::Eventually([&] { return !r.Audio().Available(); }));
+  EXPECT_TRUE(r.Audio().Lost());
+  EXPECT_FALSE(r.Audio().Problem().empty());
+  r.Audio().PlayTone(600, 0.05, kNever);  // in silence, without waiting for the device
+  r.Audio().Queue({{800, 0.1}});
+  // It comes back, and plays what comes now, not what was queued then.
+  r.Card().RefuseOpens(false);
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Available(); }));
+  r.Clear();
+  PlayDits(r.Audio(), 3, 0.04);
+  ExpectEvenDits(KeyChanges(r.Samples()), 3, 0.04);
 }
 
 TEST(AudioOutput, AMachineWithNoSoundServerAndNoAlsaDeviceStartsWithSoundOff) {

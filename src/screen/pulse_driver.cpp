@@ -92,6 +92,7 @@ constexpr double kLongTargetSeconds = 0.4;
 constexpr double kLongRequestSeconds = 0.05;
 // How long to wait for the server to answer.
 constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
+constexpr const char* kSilentServer = "the sound server does not answer";
 
 // A connection to the server: its thread, its context, and a way to wait for
 // the answers that the library's callbacks bring.
@@ -130,11 +131,15 @@ class Connection {
     });
     if (contextState_.load() == PA_CONTEXT_READY) return true;
     Lock again(*this);
-    error = answered ? pa_.pa_strerror(pa_.pa_context_errno(context_))
-                     : "the sound server does not answer";
+    silent_ = !answered;
+    error = answered ? pa_.pa_strerror(pa_.pa_context_errno(context_)) : kSilentServer;
     DropContext();
     return false;
   }
+
+  // The last connection failed because a server took the call and then said
+  // nothing (it is stopped, or too busy): it is there, only not now.
+  bool Silent() const { return silent_; }
 
   bool Ready() const { return context_ != nullptr && contextState_.load() == PA_CONTEXT_READY; }
 
@@ -197,6 +202,7 @@ class Connection {
   PulseLibrary& pa_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool silent_ = false;
   std::atomic<pa_context_state_t> contextState_{PA_CONTEXT_UNCONNECTED};
   std::mutex mutex_;
   std::condition_variable answered_;
@@ -261,7 +267,7 @@ class PulseStream : public SoundStream {
       return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
     });
     if (state_.load() != PA_STREAM_READY) {
-      error = state_.load() == PA_STREAM_CREATING ? "the sound server does not answer"
+      error = state_.load() == PA_STREAM_CREATING ? kSilentServer
                                                   : "the sound server refused the stream";
       return false;
     }
@@ -393,6 +399,7 @@ class PulseDriver : public SoundDriver {
     return stream;
   }
   std::string Name() const override { return "sound server"; }
+  bool ServerSilent() const { return connection_.Silent(); }
 
  private:
   std::unique_ptr<PulseLibrary> pa_;
@@ -406,7 +413,9 @@ std::unique_ptr<SoundDriver> OpenPulseDriver(const std::string& device, std::str
   auto library = std::make_unique<PulseLibrary>();
   if (!library->Load(error)) return nullptr;
   auto driver = std::make_unique<PulseDriver>(std::move(library), device);
-  if (!driver->Connect(error)) return nullptr;
+  // A server that is there but does not answer yet is still the one to use:
+  // its streams open once it answers again.
+  if (!driver->Connect(error) && !driver->ServerSilent()) return nullptr;
   return driver;
 }
 

@@ -72,7 +72,7 @@ void TerminalPlatform::TendSound() {
   if (lost != toldLost_) {
     toldLost_ = lost;
     if (lost) soundProblem_ = audio_.Problem();
-    ShowSoundNotice(lost ? " Sound lost: the sound device does not answer. . . " : "");
+    ShowSoundNotice(lost ? "Sound lost: the device does not answer." : "");
   }
 }
 

@@ -25,8 +25,12 @@ class SoundNotices {
     const int foreground = s.Foreground();
     const int background = s.Background();
     if (s.Width() < TextScreen::kColumns) {
+      // The title screen: its bottom row is free.
       st_.Normal();
-      st_.WriteAt(TextScreen::kRows, 1, text.substr(0, s.Width() - 1));
+      const auto width = static_cast<size_t>(s.Width() - 1);
+      std::string line = text.substr(0, width);
+      line.resize(width, ' ');
+      st_.WriteAt(TextScreen::kRows, 1, line);
     } else if (!text.empty()) {
       if (shown_.empty()) Save();
       st_.Colour(15, st_.ColourScheme.HintBackground);

@@ -9,7 +9,7 @@ namespace {
 
 using testing::Harness;
 
-const std::string kLost = " Sound lost: the sound device does not answer. . . ";
+const std::string kLost = "Sound lost: the device does not answer.";
 
 TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
   Harness h;
@@ -68,6 +68,16 @@ TEST(SoundNotice, NoSoundAtStartShowsOnTheTitleScreen) {
   pc.Type("{Wait 0.1}x");
   ShowTitleScreen(st);
   EXPECT_EQ(pc.title_, "No sound device found: sound is off.    ");
+}
+
+TEST(SoundNotice, OnTheTitleScreenTheNoticeGoesWhenSoundComesBack) {
+  Harness h;
+  ShowSoundNotices(h.st);
+  h.st.Screen().SetWidth(40);
+  h.pc.SoundNotice(kLost);
+  EXPECT_EQ(h.Row(25).substr(0, kLost.size()), kLost);
+  h.pc.SoundNotice("");
+  EXPECT_EQ(h.Row(25), std::string(40, ' '));
 }
 
 }  // namespace
