@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "bench/sound_platform.h"
 #include "morse/sender.h"
 #include "screen/audio.h"
 #include "screen/headless.h"
@@ -19,23 +20,6 @@
 #include "shell/main_program.h"
 
 using namespace keylark;
-
-namespace {
-
-// The headless PC with its tones sent to the audio path as well.
-class VirtualCardPlatform : public HeadlessPlatform {
- public:
-  explicit VirtualCardPlatform(AudioOutput& audio) : audio_(audio) {}
-  void PlayTone(double frequency, double ticks) override {
-    HeadlessPlatform::PlayTone(frequency, ticks);
-    audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
-  }
-
- private:
-  AudioOutput& audio_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int wpm = 30;
@@ -49,14 +33,9 @@ int main(int argc, char** argv) {
     std::lock_guard<std::mutex> guard(lock);
     captured.insert(captured.end(), data, data + n);
   });
-  VirtualCardPlatform pc(audio);
+  SoundPlatform pc(audio);
   ProgramState st(pc);
-  BuildTables(st);
-  std::string scheme = "COL";
-  ApplyColourScheme(st, scheme);
-  st.Settings.WordsPerMinute = wpm;
-  st.Settings.ToneFrequency = 600;
-  RecomputeTiming(st);
+  SetUpSending(st, wpm, st.Settings.CalibrationSeconds, 600);
   PlaySetupDemo(st);
   int mode = GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);

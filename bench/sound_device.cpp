@@ -15,12 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/sound_platform.h"
 #include "morse/sender.h"
-#include "screen/audio.h"
-#include "screen/headless.h"
-#include "settings/setup.h"
-#include "shell/frame.h"
-#include "shell/main_program.h"
 
 using namespace keylark;
 
@@ -31,19 +27,6 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
-
-// The headless PC with its tones sent to the sound output.
-class SoundPlatform : public HeadlessPlatform {
- public:
-  explicit SoundPlatform(AudioOutput& audio) : audio_(audio) {}
-  void PlayTone(double frequency, double ticks) override {
-    HeadlessPlatform::PlayTone(frequency, ticks);
-    audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
-  }
-
- private:
-  AudioOutput& audio_;
-};
 
 // From the moment a key is handled to the 50 % point of the rising edge of
 // its tone: the wait for the card to take the tone, where it put the tone,
@@ -135,13 +118,7 @@ int main(int argc, char** argv) {
   if (send) {
     SoundPlatform pc(audio);
     ProgramState st(pc);
-    BuildTables(st);
-    std::string scheme = "COL";
-    ApplyColourScheme(st, scheme);
-    st.Settings.WordsPerMinute = wpm;
-    st.Settings.CalibrationSeconds = calibration;
-    st.Settings.ToneFrequency = 600;
-    RecomputeTiming(st);
+    SetUpSending(st, wpm, calibration, 600);
     std::mt19937 rng(1);
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const auto began = Clock::now();
