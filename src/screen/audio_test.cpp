@@ -214,6 +214,21 @@ TEST(AudioOutput, ADeviceThatWillNotOpenIsTriedAgainUntilItPlays) {
   ExpectEvenDits(KeyChanges(r.Samples()), 3, 0.04);
 }
 
+TEST(AudioOutput, ADeviceThatNeverAnswersHoldsUpNeitherTonesNorTheEnd) {
+  auto card = std::make_unique<VirtualCard>([](const float*, size_t) {});
+  VirtualCard& device = *card;
+  device.HoldOpens(true);
+  auto audio = std::make_unique<AudioOutput>();
+  audio->Start(std::move(card));
+  audio->PlayTone(600, 0.1, kNever);
+  EXPECT_TRUE(audio->Lost());
+  audio->PlayTone(600, 0.1, kNever);
+  audio->Close();
+  audio.reset();
+  // The worker, still in the device, finishes once the device answers.
+  device.HoldOpens(false);
+}
+
 TEST(AudioOutput, AMachineWithNoSoundServerAndNoAlsaDeviceStartsWithSoundOff) {
   // No server to reach, and an ALSA configuration without a single device:
   // the sound libraries must neither abort nor hang the program.

@@ -83,6 +83,10 @@ VirtualCard::VirtualCard(Sink sink, size_t framesPerBuffer)
 VirtualCard::~VirtualCard() = default;
 
 std::unique_ptr<SoundStream> VirtualCard::Open(ToneEngine& engine, std::string& error) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !holdOpens_; });
+  }
   if (refuse_) {
     error = "the virtual card refuses to open";
     return nullptr;
@@ -95,6 +99,14 @@ void VirtualCard::Hold(bool held) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     held_ = held;
+  }
+  changed_.notify_all();
+}
+
+void VirtualCard::HoldOpens(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdOpens_ = held;
   }
   changed_.notify_all();
 }

@@ -32,6 +32,8 @@ class VirtualCard : public SoundDriver {
   void KillOpenStreams();
   // Opening fails while refused (the device has gone).
   void RefuseOpens(bool refused) { refuse_ = refused; }
+  // Opening does not return while held (a device that never answers).
+  void HoldOpens(bool held);
 
   int Opens() const { return opens_; }
   int Closes() const { return closes_; }
@@ -45,6 +47,7 @@ class VirtualCard : public SoundDriver {
   std::mutex mutex_;  // guards the sink's calls and the fault flags below
   std::condition_variable changed_;
   bool held_ = false;
+  bool holdOpens_ = false;
   int generation_ = 0;  // streams of an older generation are dead
   std::atomic<bool> refuse_{false};
   std::atomic<int> opens_{0};
