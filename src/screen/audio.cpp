@@ -82,7 +82,7 @@ struct AudioOutput::Core {
   bool finished = false;
   bool paused = false;   // the stream is stopped after silence
   bool wanted = false;   // the program has something to play and no running stream
-  uint64_t demands = 0;  // pushes so far: a stream is closed only when none came
+  uint64_t demands = 0;  // pushes so far: a stream is stopped only when none came
   Counters counters;
   std::atomic<State> published{State::kOpening};
   std::atomic<bool> streaming{false};
