@@ -159,6 +159,7 @@ struct AudioOutput::Core {
     double backoff = kFirstRetrySeconds;
     bool longBuffer = false;
     auto longSince = Clock::now();
+    uint64_t resumedAt = engine.Position();
     bool busy = false;
     auto busySince = Clock::now();
     auto reopen = [&] {
@@ -174,6 +175,7 @@ struct AudioOutput::Core {
       }
       lastPosition = engine.Position();
       lastProgress = Clock::now();
+      resumedAt = lastPosition;
       longBuffer = false;
       engine.SetLead(0);
       engine.ResetLargestBuffer();
@@ -200,6 +202,7 @@ struct AudioOutput::Core {
         }
         engine.ResetLargestBuffer();
         stream->Pause(false);
+        resumedAt = engine.Position();
         paused = false;
         streaming = true;
         ++counters.starts;
@@ -218,7 +221,11 @@ struct AudioOutput::Core {
         reopen();
         continue;
       }
-      const auto silence = static_cast<double>(engine.SilentSamples()) / engine.SampleRate();
+      // Silence counts from the last start: until the card has asked for
+      // samples again, what it last said is out of date.
+      const auto silence =
+          static_cast<double>(std::min(engine.SilentSamples(), position - resumedAt)) /
+          engine.SampleRate();
       if (silence >= kCloseAfterSeconds && demands == demandsSeen) {
         stream->Pause(true);
         paused = true;
@@ -362,8 +369,12 @@ bool AudioOutput::Audible() {
     return false;
   }
   if (gaveUp_) {
-    // Sound comes back once the device has played again.
-    if (core_->engine.Position() == gaveUpAt_) return false;
+    // Sound comes back once the device has played again; meanwhile the
+    // stream is kept going (or started again) to find out.
+    if (core_->engine.Position() == gaveUpAt_) {
+      Demand();
+      return false;
+    }
     gaveUp_ = false;
   }
   return true;

@@ -162,12 +162,34 @@ TEST(AudioOutput, AStreamThatNeverAnswersAgainIsReopenedAndSoundComesBack) {
   ExpectEvenDits(KeyChanges(r.Samples()), 5, dit);
 }
 
+TEST(AudioOutput, SoundComesBackAfterAStallThatBeganWhileTheStreamWasStopped) {
+  Recorder r;
+  r.Audio().PlayTone(600, 0.05, kNever);
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Stats().stops == 1; }));
+  // The device stops answering while the program waits for a key; a tone
+  // asked for then waits in vain, and the program goes on without it.
+  r.Card().Hold(true);
+  r.Audio().PlayTone(600, 0.05, kNever);
+  r.Audio().PlayTone(32767, 3.0, kNever);
+  EXPECT_TRUE(r.Audio().Lost());
+  r.Card().Hold(false);
+  // A program that sends on in silence finds the device again.
+  ASSERT_TRUE(Recorder::Eventually([&] {
+    r.Audio().PlayTone(32767, 0.01, kNever);
+    return !r.Audio().Lost();
+  }));
+  r.Clear();
+  PlayDits(r.Audio(), 3, 0.04);
+  ExpectEvenDits(KeyChanges(r.Samples()), 3, 0.04);
+}
+
 TEST(AudioOutput, TheStreamStopsAfterSilenceAndStartsAgainWithTheFirstToneWhole) {
   Recorder r;
   r.Audio().PlayTone(600, 0.05, kNever);
   r.Audio().PlayTone(32767, 0.05, kNever);
   // A program waiting for a key keeps no stream running.
-  ASSERT_TRUE(Recorder::Eventually([&] { return !r.Card().Running(); }));
+  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Stats().stops == 1; }));
+  EXPECT_FALSE(r.Card().Running());
   EXPECT_FALSE(r.Audio().Streaming());
   EXPECT_GE(r.Audio().Stats().stops, 1);
   r.Clear();

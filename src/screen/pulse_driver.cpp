@@ -88,7 +88,7 @@ constexpr double kRequestSeconds = 0.01;
 // During a long send, when nobody waits for a tone: a busy machine may hold
 // the server back for a good part of this without a drop-out. (The server
 // keeps part of it in the device's own buffer.)
-constexpr double kLongTargetSeconds = 0.4;
+constexpr double kLongTargetSeconds = 0.6;
 constexpr double kLongRequestSeconds = 0.05;
 // How long to wait for the server to answer.
 constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
