@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/analysis.h"
-#include "core/frame.h"
+#include "bench/sound_platform.h"
 #include "morse/sender.h"
 #include "screen/audio.h"
 #include "screen/headless.h"
@@ -19,25 +19,6 @@
 #include "shell/main_program.h"
 
 using namespace keylark;
-
-namespace {
-
-// The headless PC with its tones sent to the audio path as well.
-class VirtualCardPlatform : public HeadlessPlatform {
- public:
-  explicit VirtualCardPlatform(AudioOutput& audio) : audio_(audio) {}
-
- protected:
-  void Sound(double frequency, double ticks) override {
-    HeadlessPlatform::Sound(frequency, ticks);
-    audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
-  }
-
- private:
-  AudioOutput& audio_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int wpm = 30;
@@ -51,14 +32,9 @@ int main(int argc, char** argv) {
     std::lock_guard<std::mutex> guard(lock);
     captured.insert(captured.end(), data, data + n);
   });
-  VirtualCardPlatform pc(audio);
+  SoundPlatform pc(audio);
   ProgramState st(pc);
-  BuildTables(st);
-  std::string scheme = "COL";
-  ApplyColourScheme(st, scheme);
-  st.Settings.WordsPerMinute = wpm;
-  st.Settings.ToneFrequency = 600;
-  RecomputeTiming(st);
+  SetUpSending(st, wpm, st.Settings.CalibrationSeconds, 600);
   PlaySetupDemo(st);
   SendMode mode = SendMode::GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);

@@ -79,6 +79,8 @@ class HeadlessPlatform : public Platform {
 
   void PlayMusic(const std::string& macro) override;
   void Bell() override { ++bells_; }
+  // What a real platform says when sound goes off, is lost or comes back.
+  void SoundNotice(const std::string& text) { ShowSoundNotice(text); }
 
   double SecondsSinceMidnight() override { return clock_; }
   std::string DateText() override { return date_; }

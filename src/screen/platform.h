@@ -61,8 +61,12 @@ class Platform {
   virtual void PlayMusic(const std::string& macro) = 0;
   virtual void Bell() = 0;
   virtual bool SoundAvailable() const { return true; }
-  // A line the title screen shows once when something is amiss (sound off).
-  virtual std::string StartupNotice() const { return {}; }
+  // Who tells the user about sound: called on the program's own thread, from
+  // a wait or a tone, with one line when sound is off or lost and with the
+  // empty text when it is back.
+  void SetSoundNoticeHandler(std::function<void(const std::string&)> handler) {
+    soundNotice_ = std::move(handler);
+  }
 
   // Clock.
   virtual double SecondsSinceMidnight() = 0;
@@ -95,6 +99,10 @@ class Platform {
   // and tone.
   virtual void CheckEnd() {}
 
+  void ShowSoundNotice(const std::string& text) {
+    if (soundNotice_) soundNotice_(text);
+  }
+
   void SetFiles(std::unique_ptr<FileSystem> files) { files_ = std::move(files); }
   void SetPrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
 
@@ -104,6 +112,7 @@ class Platform {
   std::unique_ptr<Printer> printer_;
   std::mt19937_64 random_{12345};
   std::function<bool()> ctrlCIsKey_;
+  std::function<void(const std::string&)> soundNotice_;
 };
 
 }  // namespace keylark

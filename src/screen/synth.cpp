@@ -1,5 +1,6 @@
 #include "screen/synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,13 +25,36 @@ double Synthesizer::Step(double x) {
   return v / a0;
 }
 
-void Synthesizer::Append(const ToneSegment& segment, double earliestStart) {
-  if (end_ < earliestStart) end_ = earliestStart;
-  const double start = end_;
-  end_ = start + segment.seconds * sampleRate_;
-  if (!IsSilence(segment.frequency) && end_ > start) {
-    tones_.push_back({start, end_, segment.frequency});
+bool Synthesizer::Append(const ToneSegment& segment, double earliestStart) {
+  double start = std::max(end_, earliestStart);
+  const double end = start + segment.seconds * sampleRate_;
+  if (!IsSilence(segment.frequency) && end > start) {
+    if (count_ == ring_.size()) {
+      if (fixed_) return false;
+      Grow();
+    }
+    At(count_++) = {start, end, segment.frequency};
   }
+  end_ = end;
+  return true;
+}
+
+void Synthesizer::CutFrom(double at) {
+  while (count_ > 0 && At(count_ - 1).start >= at) --count_;
+  if (count_ > 0 && At(count_ - 1).end > at) At(count_ - 1).end = at;
+  end_ = std::min(end_, at);
+}
+
+void Synthesizer::Reserve(size_t count, bool fixed) {
+  while (ring_.size() < count) Grow();
+  fixed_ = fixed;
+}
+
+void Synthesizer::Grow() {
+  std::vector<Placed> bigger(std::max<size_t>(16, ring_.size() * 2));
+  for (size_t i = 0; i < count_; ++i) bigger[i] = At(i);
+  ring_ = std::move(bigger);
+  head_ = 0;
 }
 
 bool Synthesizer::Idle() const {
@@ -42,11 +66,15 @@ void Synthesizer::Render(float* out, size_t count) {
   const double twoPi = 2.0 * std::numbers::pi;
   for (size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(position_);
-    while (!tones_.empty() && tones_.front().end + half < t) tones_.pop_front();
+    while (count_ > 0 && At(0).end + half < t) {
+      head_ = (head_ + 1) % ring_.size();
+      --count_;
+    }
     double envelope = 0.0;
     double frequency = lastFrequency_;
     bool found = false;
-    for (const Placed& p : tones_) {
+    for (size_t k = 0; k < count_; ++k) {
+      const Placed& p = At(k);
       if (p.start - half > t) break;
       envelope += Step((t - p.start) / edge_) - Step((t - p.end) / edge_);
       // The tone that has not yet ended sets the pitch; after the last one the

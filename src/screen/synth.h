@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace keylark {
@@ -31,8 +30,15 @@ class Synthesizer {
                        double edgeSeconds = kDefaultEdgeSeconds);
 
   // Appends a segment at the end of the timeline. When the timeline has fallen
-  // behind `earliestStart` (a sample position), it restarts there.
-  void Append(const ToneSegment& segment, double earliestStart = 0.0);
+  // behind `earliestStart` (a sample position), it restarts there. False when
+  // a fixed capacity is full (the segment is then dropped).
+  bool Append(const ToneSegment& segment, double earliestStart = 0.0);
+  // Ends the timeline at `at` (a sample position not yet rendered, half an
+  // edge ahead at least): a tone sounding there falls smoothly, later ones go.
+  void CutFrom(double at);
+  // Room for `count` pending tones. With `fixed`, appending never allocates
+  // again, so a real-time thread may append.
+  void Reserve(size_t count, bool fixed);
   // Renders the next samples of the timeline.
   void Render(float* out, size_t count);
   // Renders the keying envelope alone (no carrier), for measuring the timing.
@@ -61,7 +67,14 @@ class Synthesizer {
   double phase_ = 0.0;
   double lastFrequency_ = 0.0;
   bool envelopeOnly_ = false;
-  std::deque<Placed> tones_;  // key-down segments still within reach
+  Placed& At(size_t i) { return ring_[(head_ + i) % ring_.size()]; }
+  const Placed& At(size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+  void Grow();
+  // Key-down segments still within reach, oldest first, in a ring.
+  std::vector<Placed> ring_;
+  size_t head_ = 0;
+  size_t count_ = 0;
+  bool fixed_ = false;
 };
 
 // Renders a whole sequence from time zero (offline; the benchmark and tests).

@@ -1,6 +1,7 @@
 #include "screen/terminal_platform.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,23 +35,46 @@ void TerminalPlatform::Start() {
     ::dup2(null, STDERR_FILENO);
     ::close(null);
   }
-  audio_.Open();
   terminal_.Start();
 }
 
 void TerminalPlatform::Stop() {
   terminal_.Stop();
+  if (audioStarted_ && soundProblem_.empty()) soundProblem_ = audio_.Problem();
   audio_.Close();
   if (savedStderr_ >= 0) {
     ::dup2(savedStderr_, STDERR_FILENO);
     ::close(savedStderr_);
     savedStderr_ = -1;
+    // Why there was no sound, where it can be read after the screen has gone.
+    if (!soundProblem_.empty())
+      std::fprintf(stderr, "keylark: no sound: %s\n", soundProblem_.c_str());
   }
 }
 
-std::string TerminalPlatform::StartupNotice() const {
-  if (audio_.Available()) return {};
-  return "No sound device found: sound is off.";
+void TerminalPlatform::StartSound() {
+  if (audioStarted_) return;
+  audioStarted_ = true;
+  // The sound threads allocate little; an arena of memory each for them would
+  // cost more than the whole program's own heap.
+  ::mallopt(M_ARENA_MAX, 1);
+  audio_.Start(AudioOptionsFromEnvironment());
+}
+
+void TerminalPlatform::TendSound() {
+  if (!audioStarted_) return;
+  if (!toldOff_ && audio_.CurrentState() == AudioOutput::State::kOff) {
+    toldOff_ = true;
+    soundProblem_ = audio_.Problem();
+    // Sound turned off on purpose needs no word.
+    if (!soundProblem_.empty()) ShowSoundNotice("No sound device found: sound is off.");
+  }
+  const bool lost = audio_.Lost();
+  if (lost != toldLost_) {
+    toldLost_ = lost;
+    if (lost) soundProblem_ = audio_.Problem();
+    ShowSoundNotice(lost ? "Sound lost: the device does not answer." : "");
+  }
 }
 
 void TerminalPlatform::CheckEnd() {
@@ -61,24 +85,35 @@ void TerminalPlatform::CheckEnd() {
 }
 
 std::string TerminalPlatform::ReadKey() {
+  TendSound();
   return terminal_.ReadKey(!CtrlCIsKey());
 }
 
 void TerminalPlatform::Wait() {
+  // The first screen is drawn before sound is opened: the user never waits
+  // for the sound card.
   terminal_.Draw(Screen(), !CtrlCIsKey());
+  StartSound();
+  TendSound();
   // Keys, signals and resizes all end the wait early; the timeout only bounds it.
   terminal_.WaitForInput(500);
 }
 
 void TerminalPlatform::Sound(double frequency, double ticks) {
   terminal_.Draw(Screen(), !CtrlCIsKey());
+  StartSound();
+  TendSound();
   audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return Terminal::StopSignal() != 0; });
 }
 
 void TerminalPlatform::PlayMusic(const std::string& macro) {
   const Music music = ParseMusic(macro);
   if (music.background) {
-    audio_.Queue(music.tones);
+    StartSound();
+    TendSound();
+    // A tune asked for again while it plays (a key refused again and again)
+    // starts over instead of queueing behind itself.
+    audio_.QueueTune(macro, music.tones);
     return;
   }
   for (const auto& t : music.tones) {
@@ -87,6 +122,8 @@ void TerminalPlatform::PlayMusic(const std::string& macro) {
 }
 
 void TerminalPlatform::Bell() {
+  StartSound();
+  TendSound();
   if (audio_.Available()) {
     audio_.Queue({{800.0, 0.12}});
   } else {

@@ -20,7 +20,6 @@ class TerminalPlatform : public Platform {
   void PlayMusic(const std::string& macro) override;
   void Bell() override;
   bool SoundAvailable() const override { return audio_.Available(); }
-  std::string StartupNotice() const override;
 
   double SecondsSinceMidnight() override;
   std::string DateText() override;
@@ -33,8 +32,16 @@ class TerminalPlatform : public Platform {
   void CheckEnd() override;
 
  private:
+  // Opens sound once the first screen is up.
+  void StartSound();
+  // Tells the user what became of sound.
+  void TendSound();
   Terminal terminal_;
   AudioOutput audio_;
+  bool audioStarted_ = false;
+  bool toldOff_ = false;
+  bool toldLost_ = false;
+  std::string soundProblem_;
   int savedStderr_ = -1;
 };
 

@@ -11,6 +11,7 @@
 #include "screen/menu.h"
 #include "services/errors.h"
 #include "settings/setup.h"
+#include "shell/sound_notice.h"
 #include "shell/title_screen.h"
 #include "tests/tests.h"
 
@@ -206,6 +207,7 @@ void MainProgram(ProgramState& st) {
     s.ResetScrollRegion();
   };
   plainScreen();
+  ShowSoundNotices(st);
   ShowTitleScreen(st);
   plainScreen();
   ShowTitleLine(st, "", 1, 2);

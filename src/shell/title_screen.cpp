@@ -40,8 +40,6 @@ void ShowTitleScreen(ProgramState& st) {
   st.Colour(c.HighlightForeground, c.HighlightBackground);
   st.WriteAt(23, 5, " Press <ANY_KEY> to continue . . ");
   st.Normal();
-  const std::string notice = st.Pc().StartupNotice();
-  if (!notice.empty()) st.WriteAt(25, 1, notice.substr(0, 39));
   st.Pc().WaitKey();
   s.SetWidth(80);
   st.Normal();

@@ -1,0 +1,84 @@
+#include "shell/sound_notice.h"
+
+#include "guidance/hints.h"
+#include "shell/title_screen.h"
+#include "tests/support.h"
+
+namespace keylark {
+namespace {
+
+using testing::Harness;
+
+const std::string kLost = "Sound lost: the device does not answer.";
+
+TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
+  Harness h;
+  ShowSoundNotices(h.st);
+  ShowHint(h.st, "QK");
+  const std::string row24 = h.Row(24);
+  const std::string row25 = h.Row(25);
+  const uint8_t attr25 = h.Attr(25, 12);
+  // The feature is in the middle of its work: cursor and colours stay put.
+  h.st.Colour(14, 3);
+  h.st.At(10, 33);
+  h.pc.SoundNotice(kLost);
+  EXPECT_EQ(h.Text(25, 10, static_cast<int>(kLost.size())), kLost);
+  EXPECT_EQ(h.Attr(25, 1), Harness::A(15, h.st.ColourScheme.HintBackground));
+  EXPECT_EQ(h.pc.Screen().CursorRow(), 10);
+  EXPECT_EQ(h.pc.Screen().CursorColumn(), 33);
+  EXPECT_EQ(h.pc.Screen().Foreground(), 14);
+  EXPECT_EQ(h.pc.Screen().Background(), 3);
+  h.pc.SoundNotice("");
+  EXPECT_EQ(h.Row(24), row24);
+  EXPECT_EQ(h.Row(25), row25);
+  EXPECT_EQ(h.Attr(25, 12), attr25);
+}
+
+TEST(SoundNotice, AHintShownSinceIsNotOverwrittenWhenSoundComesBack) {
+  Harness h;
+  ShowSoundNotices(h.st);
+  ShowHint(h.st, "QK");
+  h.pc.SoundNotice(kLost);
+  ShowHint(h.st, "Version 3");
+  const std::string row25 = h.Row(25);
+  h.pc.SoundNotice("");
+  EXPECT_EQ(h.Row(25), row25);
+}
+
+// A PC that finds out, while the title waits for its key, that it has no sound.
+class SilentPc : public HeadlessPlatform {
+ public:
+  void Idle() override {
+    if (title_.empty()) {
+      SoundNotice("No sound device found: sound is off.");
+      title_ = Row(25);
+    }
+    HeadlessPlatform::Idle();
+  }
+  std::string title_;
+};
+
+TEST(SoundNotice, NoSoundAtStartShowsOnTheTitleScreen) {
+  SilentPc pc;
+  ProgramState st(pc);
+  BuildTables(st);
+  std::string scheme = "COL";
+  ApplyColourScheme(st, scheme);
+  ShowSoundNotices(st);
+  pc.Type("{Wait 0.1}x");
+  ShowTitleScreen(st);
+  EXPECT_EQ(pc.title_, "No sound device found: sound is off.    ");
+}
+
+TEST(SoundNotice, OnTheTitleScreenTheNoticeGoesWhenSoundComesBack) {
+  Harness h;
+  ShowSoundNotices(h.st);
+  h.st.Screen().SetWidth(40);
+  h.pc.SoundNotice(kLost);
+  EXPECT_EQ(h.Row(25).substr(0, kLost.size()), kLost);
+  h.pc.SoundNotice("");
+  EXPECT_EQ(h.Row(25), std::string(40, ' '));
+}
+
+}  // namespace
+}  // namespace keylark
