@@ -13,8 +13,8 @@
 #include "bench/analysis.h"
 #include "bench/sound_platform.h"
 #include "morse/sender.h"
-#include "screen/audio.h"
-#include "screen/headless.h"
+#include "platform/audio.h"
+#include "platform/headless.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 

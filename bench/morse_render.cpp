@@ -20,8 +20,8 @@
 #include "bench/analysis.h"
 #include "core/frame.h"
 #include "morse/sender.h"
-#include "screen/headless.h"
-#include "screen/synth.h"
+#include "platform/headless.h"
+#include "platform/synth.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 

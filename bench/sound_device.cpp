@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < 5; ++n) text += letters[rng() % letters.size()];
         text += ' ';
       }
-      int mode = GroupSend;
+      SendMode mode = SendMode::GroupSend;
       SendMorseText(st, text, mode);
       pc.ClearTones();
     }

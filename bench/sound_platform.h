@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "screen/audio.h"
-#include "screen/headless.h"
+#include "platform/audio.h"
+#include "platform/headless.h"
 #include "settings/setup.h"
-#include "shell/frame.h"
+#include "core/frame.h"
 #include "shell/main_program.h"
 
 namespace keylark {
@@ -16,8 +16,10 @@ namespace keylark {
 class SoundPlatform : public HeadlessPlatform {
  public:
   explicit SoundPlatform(AudioOutput& audio) : audio_(audio) {}
-  void PlayTone(double frequency, double ticks) override {
-    HeadlessPlatform::PlayTone(frequency, ticks);
+
+ protected:
+  void Sound(double frequency, double ticks) override {
+    HeadlessPlatform::Sound(frequency, ticks);
     audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
   }
 
@@ -29,10 +31,9 @@ inline void SetUpSending(ProgramState& st, int wpm, int calibration, int frequen
   BuildTables(st);
   std::string scheme = "COL";
   ApplyColourScheme(st, scheme);
-  st.Settings.WordsPerMinute = wpm;
-  st.Settings.CalibrationSeconds = calibration;
   st.Settings.ToneFrequency = frequency;
-  RecomputeTiming(st);
+  st.Settings.SetCalibrationSeconds(calibration);
+  st.Settings.SetWordsPerMinute(wpm);
 }
 
 }  // namespace keylark

@@ -1,6 +1,6 @@
 #include "core/frame.h"
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screen/menu.h"
-#include "screen/platform.h"
+#include "platform/platform.h"
 #include "screen/screen_context.h"
 
 namespace keylark {

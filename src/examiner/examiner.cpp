@@ -6,10 +6,10 @@
 
 #include "core/frame.h"
 #include "guidance/hints.h"
-#include "screen/files.h"
+#include "platform/files.h"
 #include "screen/input_field.h"
-#include "screen/platform_error.h"
-#include "screen/upper_case.h"
+#include "platform/platform_error.h"
+#include "platform/upper_case.h"
 #include "services/errors.h"
 #include "services/random_text.h"
 

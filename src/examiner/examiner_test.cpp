@@ -1,6 +1,6 @@
 #include "examiner/examiner.h"
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

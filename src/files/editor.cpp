@@ -5,10 +5,10 @@
 
 #include "core/frame.h"
 #include "examiner/examiner.h"
-#include "screen/files.h"
+#include "platform/files.h"
 #include "screen/input_field.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 #include "screen/window.h"
 #include "services/errors.h"
 #include "services/file_choice.h"

@@ -2,8 +2,8 @@
 
 #include "core/frame.h"
 #include "guidance/messages.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 

@@ -1,6 +1,6 @@
 #include "files/file_list.h"
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

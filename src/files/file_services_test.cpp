@@ -3,7 +3,7 @@
 #include "examiner/exam_files.h"
 #include "examiner/examiner.h"
 #include "services/test_record.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

@@ -1,8 +1,8 @@
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
-#include "screen/files.h"
-#include "tests/support.h"
+#include "platform/files.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

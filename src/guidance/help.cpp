@@ -3,8 +3,8 @@
 #include "core/frame.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
-#include "screen/files.h"
-#include "screen/platform_error.h"
+#include "platform/files.h"
+#include "platform/platform_error.h"
 
 namespace keylark {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/frame.h"
 #include "guidance/messages.h"
-#include "screen/key_text.h"
+#include "platform/key_text.h"
 
 namespace keylark {
 

@@ -5,8 +5,8 @@
 
 #include "core/frame.h"
 #include "guidance/hints.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 
 namespace keylark {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

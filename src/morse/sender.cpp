@@ -8,8 +8,8 @@
 #include "guidance/hints.h"
 #include "morse/alphabet.h"
 #include "morse/test_run.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 
 namespace keylark {
 namespace {

@@ -1,7 +1,7 @@
 #include "morse/sender.h"
 
 #include "morse/test_run.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

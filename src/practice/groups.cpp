@@ -9,8 +9,8 @@
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "practice/practice.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
 

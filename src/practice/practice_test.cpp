@@ -6,7 +6,7 @@
 #include "morse/sender.h"
 #include "practice/practice.h"
 #include "services/random_text.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/key_text.h"
+#include "platform/key_text.h"
 
 namespace keylark {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "screen/screen_area.h"
 #include "screen/screen_rect.h"
-#include "screen/upper_case.h"
+#include "platform/upper_case.h"
 #include "screen/window.h"
 
 namespace keylark {

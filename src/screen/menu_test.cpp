@@ -1,6 +1,6 @@
 #include "screen/menu.h"
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

@@ -1,6 +1,6 @@
 #include "screen/screen_area.h"
 
-#include "screen/platform_error.h"
+#include "platform/platform_error.h"
 
 namespace keylark {
 

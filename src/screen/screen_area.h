@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screen/screen_rect.h"
-#include "screen/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace keylark {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 namespace keylark {
 

@@ -4,7 +4,7 @@
 
 #include "guidance/hints.h"
 #include "guidance/messages.h"
-#include "screen/key_text.h"
+#include "platform/key_text.h"
 
 namespace keylark {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/program_state.h"
-#include "screen/platform_error.h"
+#include "platform/platform_error.h"
 
 namespace keylark {
 

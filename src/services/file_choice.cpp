@@ -8,10 +8,10 @@
 #include "guidance/hints.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
-#include "screen/dir_listing.h"
-#include "screen/files.h"
-#include "screen/key_text.h"
-#include "screen/upper_case.h"
+#include "platform/dir_listing.h"
+#include "platform/files.h"
+#include "platform/key_text.h"
+#include "platform/upper_case.h"
 #include "services/errors.h"
 
 namespace keylark {

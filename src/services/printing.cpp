@@ -1,6 +1,6 @@
 #include "services/printing.h"
 
-#include "screen/upper_case.h"
+#include "platform/upper_case.h"
 #include "screen/window.h"
 #include "services/errors.h"
 

@@ -1,7 +1,7 @@
 #include "services/printing.h"
 
 #include "screen/window.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

@@ -1,6 +1,6 @@
 #include "services/review.h"
 
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

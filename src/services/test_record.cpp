@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "screen/files.h"
+#include "platform/files.h"
 #include "screen/input_field.h"
-#include "screen/key_text.h"
-#include "screen/platform_error.h"
-#include "screen/upper_case.h"
+#include "platform/key_text.h"
+#include "platform/platform_error.h"
+#include "platform/upper_case.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
 

@@ -6,9 +6,9 @@
 #include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
-#include "screen/files.h"
-#include "screen/platform_error.h"
-#include "screen/upper_case.h"
+#include "platform/files.h"
+#include "platform/platform_error.h"
+#include "platform/upper_case.h"
 #include "services/errors.h"
 
 namespace keylark {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "screen/leftovers.h"
-#include "screen/platform_error.h"
-#include "screen/terminal_platform.h"
+#include "platform/leftovers.h"
+#include "platform/platform_error.h"
+#include "platform/terminal_platform.h"
 #include "shell/main_program.h"
 
 int main() {

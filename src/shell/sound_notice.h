@@ -2,7 +2,7 @@
 // screen's bottom row, and later on the hint line.
 #pragma once
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 namespace keylark {
 

@@ -2,7 +2,7 @@
 
 #include "guidance/hints.h"
 #include "shell/title_screen.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 
 namespace keylark {
 namespace {
@@ -48,14 +48,16 @@ TEST(SoundNotice, AHintShownSinceIsNotOverwrittenWhenSoundComesBack) {
 // A PC that finds out, while the title waits for its key, that it has no sound.
 class SilentPc : public HeadlessPlatform {
  public:
-  void Idle() override {
+  std::string title_;
+
+ protected:
+  void Wait() override {
     if (title_.empty()) {
       SoundNotice("No sound device found: sound is off.");
       title_ = Row(25);
     }
-    HeadlessPlatform::Idle();
+    HeadlessPlatform::Wait();
   }
-  std::string title_;
 };
 
 TEST(SoundNotice, NoSoundAtStartShowsOnTheTitleScreen) {

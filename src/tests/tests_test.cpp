@@ -3,7 +3,7 @@
 #include <set>
 
 #include "services/test_record.h"
-#include "tests/support.h"
+#include "scenarios/support.h"
 #include "tests/tests.h"
 
 namespace keylark {

@@ -3,7 +3,7 @@
 #include "files/editor.h"
 #include "guidance/hints.h"
 #include "morse/sender.h"
-#include "screen/key_text.h"
+#include "platform/key_text.h"
 #include "services/errors.h"
 #include "services/review.h"
 #include "services/test_record.h"

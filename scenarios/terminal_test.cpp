@@ -1,0 +1,216 @@
+// The real program in a pseudo-terminal, as a user meets it: what the terminal
+// shows, what the keys do, and that every way out leaves the terminal as it
+// was (the normal screen, a visible cursor, line editing and echo).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "scenarios/terminal_session.h"
+
+namespace keylark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BackgroundIndex;
+using testing::ForegroundIndex;
+using testing::TerminalSession;
+
+// Terminal palette numbers of the PC colours the checks use.
+constexpr int kRed = 1, kBlue = 4, kCyan = 6, kBrightYellow = 11, kBrightWhite = 15;
+
+void ExpectTerminalRestored(TerminalSession& t) {
+  EXPECT_FALSE(t.AlternateScreen()) << "the alternate screen is still on";
+  EXPECT_TRUE(t.CursorVisible()) << "the cursor is still hidden";
+  const struct termios modes = t.Modes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0U) << "line editing is still off";
+  EXPECT_NE(modes.c_lflag & ECHO, 0U) << "echo is still off";
+}
+
+int ExitCode(const std::optional<int>& status) {
+  if (!status) return -1;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 1000 + WTERMSIG(*status);
+}
+
+// The screen's words, blanks and line ends made single blanks.
+std::string Words(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// The title screen, drawn down to its prompt.
+bool ShowsTitle(TerminalSession& t) {
+  return t.WaitForText("P r e s s   < A N Y _ K E Y >   t o   c o n t i n u e");
+}
+
+// The main menu, drawn to its last row.
+bool ShowsMenu(TerminalSession& t) {
+  return t.Row(2).find("Files   Practice   Tests") != std::string::npos &&
+         t.Row(25).find("Use <UP/DOWN>") != std::string::npos;
+}
+
+TEST(RealTerminal, TitleMenuColoursAndQuitLeaveTheTerminalAsItWas) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  TerminalSession t({}, [&](const fs::path& folder) {
+    for (const char* name : {"LESSON.MOR.tmp~", "KEEP.MOR.tmp~", "my notes.tmp~"}) {
+      std::ofstream(folder / name) << "partial";
+    }
+    fs::last_write_time(folder / "LESSON.MOR.tmp~", old);
+    fs::last_write_time(folder / "my notes.tmp~", old);
+  });
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  EXPECT_TRUE(t.AlternateScreen());
+  EXPECT_FALSE(t.CursorVisible());
+  // The 40-column title: every character twice as wide, at twice its column.
+  EXPECT_EQ(t.Row(14).substr(22, 13), "K E Y L A R K");
+  EXPECT_EQ(t.Row(16).substr(28, 23), "V e r s i o n   4 . 0 1");
+  // The logo's blocks are red in both halves of a doubled cell.
+  EXPECT_EQ(BackgroundIndex(t.Cell(2, 9)), kRed);
+  EXPECT_EQ(BackgroundIndex(t.Cell(2, 10)), kRed);
+  EXPECT_EQ(BackgroundIndex(t.Cell(2, 11)), kBlue);
+
+  // A save cut short by a kill left its temporary file; a fresh one may belong
+  // to a save under way, and a name the program never writes is not its own.
+  EXPECT_FALSE(fs::exists(t.Folder() / "LESSON.MOR.tmp~"));
+  EXPECT_TRUE(fs::exists(t.Folder() / "KEEP.MOR.tmp~"));
+  EXPECT_TRUE(fs::exists(t.Folder() / "my notes.tmp~"));
+
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+  struct Expected {
+    int column;
+    int foreground;
+    int background;
+  };
+  // The selected title, a hot letter and an ordinary letter of the menu bar.
+  for (const Expected& e : {Expected{3, kBrightYellow, kBlue}, Expected{11, kBrightYellow, kCyan},
+                            Expected{12, kBrightWhite, kCyan}}) {
+    SCOPED_TRACE(e.column);
+    EXPECT_EQ(ForegroundIndex(t.Cell(2, e.column)), e.foreground);
+    EXPECT_EQ(BackgroundIndex(t.Cell(2, e.column)), e.background);
+  }
+
+  t.Type("q\r");
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 0);
+  EXPECT_TRUE(t.WaitForText("Thank you for using Vantrell SoftWare")) << t.Text();
+  ExpectTerminalRestored(t);
+}
+
+TEST(RealTerminal, KeysDoNothingWhileTheTooSmallNoticeShowsAndTheScreenComesBack) {
+  TerminalSession t({});
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+  const std::string before = t.Text();
+
+  t.Resize(20, 60);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return Words(t.Text()).find("this one is 60 x 20") != std::string::npos;
+  })) << t.Text();
+  // Typed blind, these would open the Quit menu and end the program.
+  t.Type("q\r");
+  t.Settle(0.3);
+  EXPECT_TRUE(t.Running());
+
+  t.Resize(10, 40);
+  // The whole notice fits, nothing cut at the edge.
+  const std::string notice =
+      "KEYLARK needs a terminal of at least 80 x 25; this one is 40 x 10. Please enlarge it. Until "
+      "then, keys are ignored. Ctrl-C ends the program.";
+  EXPECT_TRUE(t.WaitUntil([&] { return Words(t.Text()).find(notice) != std::string::npos; }))
+      << t.Text();
+  t.Type("q\r");
+
+  t.Resize(25, 80);
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Text() == before; })) << t.Text();
+  EXPECT_EQ(ForegroundIndex(t.Cell(2, 3)), kBrightYellow);
+  t.Settle(0.3);
+  EXPECT_TRUE(t.Running());
+  EXPECT_EQ(t.Text(), before);
+
+  t.Type("\x03");
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 130);
+  ExpectTerminalRestored(t);
+}
+
+TEST(RealTerminal, CtrlCEndsTheProgramFromTheNoticeOfADefaultSizedTerminal) {
+  TerminalSession t({.rows = 24, .columns = 80});
+  ASSERT_TRUE(t.WaitForText("this one is 80 x 24")) << t.Text();
+  EXPECT_TRUE(t.WaitForText("Ctrl-C ends the program.")) << t.Text();
+  t.Type("x");
+  t.Settle(0.2);
+  t.Type("\x03");
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 130);
+  ExpectTerminalRestored(t);
+}
+
+TEST(RealTerminal, SignalsEndTheProgramWithTheTerminalRestored) {
+  for (const int sig : {SIGUSR1, SIGALRM, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession t({});
+    ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+    t.Signal(sig);
+    EXPECT_EQ(ExitCode(t.WaitForExit()), 128 + sig) << t.Text();
+    ExpectTerminalRestored(t);
+  }
+}
+
+TEST(RealTerminal, EndOfInputEndsTheProgramAndSaysWhy) {
+  TerminalSession t({.inputFromNull = true});
+  EXPECT_EQ(ExitCode(t.WaitForExit(3.0)), 1);
+  EXPECT_TRUE(t.WaitForText("keylark: the keyboard input has ended")) << t.Text();
+  ExpectTerminalRestored(t);
+}
+
+TEST(RealTerminal, AClosedTerminalEndsTheProgramWithoutAHangUp) {
+  TerminalSession t({.ignoreHangUp = true});
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  t.CloseTerminal();
+  EXPECT_EQ(ExitCode(t.WaitForExit(3.0)), 1);
+}
+
+TEST(RealTerminal, UnusableTerminalTypesAreNamedOnStderr) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  for (const Case& c : {Case{"nosuchterm", "keylark: unknown terminal type \"nosuchterm\""},
+                        Case{"dumb", "keylark: terminal type \"dumb\" cannot show a full screen"},
+                        Case{"", "keylark: the terminal type is not set: set TERM"}}) {
+    SCOPED_TRACE(c.term);
+    TerminalSession t({.environment = {{"TERM", c.term}}});
+    EXPECT_EQ(ExitCode(t.WaitForExit()), 1);
+    EXPECT_TRUE(t.WaitForText(c.message)) << t.Text();
+    EXPECT_FALSE(t.AlternateScreenWasUsed());
+    ExpectTerminalRestored(t);
+  }
+}
+
+TEST(RealTerminal, WithoutColoursTheSelectionIsReversedAndShadowsStayDark) {
+  TerminalSession t({.environment = {{"TERM", "vt100"}, {"LANG", "C"}}});
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForText("Type new")) << t.Text();
+  // The bar and the menu are in reverse video, their selected title and item not.
+  EXPECT_FALSE(t.Cell(2, 3).attrs.reverse);
+  EXPECT_TRUE(t.Cell(2, 12).attrs.reverse);
+  EXPECT_FALSE(t.Cell(4, 3).attrs.reverse);
+  EXPECT_TRUE(t.Cell(5, 3).attrs.reverse);
+  // The frame is drawn with the terminal's line characters even in ASCII.
+  EXPECT_EQ(t.Cell(3, 1).chars[0], 0x250CU) << t.Text();
+  EXPECT_EQ(t.Cell(4, 1).chars[0], 0x2502U);
+  // The black shadow right of and below the menu stays blank.
+  for (const auto& [row, column] : {std::pair{5, 18}, std::pair{5, 19}, std::pair{15, 10}}) {
+    const uint32_t ch = t.Cell(row, column).chars[0];
+    EXPECT_TRUE(ch == 0 || ch == ' ') << row << "," << column << "\n" << t.Text();
+    EXPECT_FALSE(t.Cell(row, column).attrs.reverse);
+  }
+}
+
+}  // namespace
+}  // namespace keylark

@@ -1,0 +1,95 @@
+#include "platform/platform.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/platform_error.h"
+
+namespace keylark {
+
+Platform::Platform() = default;
+
+void Platform::Randomize(double seed) {
+  random_.seed(static_cast<uint64_t>(seed * 1000003.0));
+}
+
+double Platform::Random() {
+  return std::generate_canonical<double, 53>(random_);
+}
+
+std::string Platform::PollKey() {
+  CheckEnd();
+  std::string k = ReadKey();
+  if (k == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
+  return k;
+}
+
+void Platform::Idle() {
+  CheckEnd();
+  Wait();
+}
+
+void Platform::PlayTone(double frequency, double ticks) {
+  CheckEnd();
+  if (ticks < 0) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
+  Sound(frequency, ticks);
+  CheckEnd();
+}
+
+std::string Platform::WaitKey() {
+  for (;;) {
+    std::string k = PollKey();
+    if (!k.empty()) return k;
+    Idle();
+  }
+}
+
+void Platform::FlushKeys() {
+  while (!PollKey().empty()) {
+  }
+}
+
+std::string Platform::ReadLine(bool stayOnLine) {
+  TextScreen& s = Screen();
+  const bool wasVisible = s.CursorVisible();
+  s.ShowCursor(true);
+  std::string line;
+  // Columns where each typed character was written, so Backspace can step back
+  // even across a wrap.
+  std::vector<std::pair<int, int>> places;
+  for (;;) {
+    const std::string k = WaitKey();
+    if (key::IsExtended(k)) continue;
+    const char c = k[0];
+    if (c == key::kEnter) break;
+    if (c == key::kBackspace) {
+      if (line.empty()) continue;
+      line.pop_back();
+      const auto [row, column] = places.back();
+      places.pop_back();
+      s.Locate(row, column);
+      s.Print(" ");
+      s.Locate(row, column);
+      continue;
+    }
+    if (c == key::kEsc) continue;
+    // A line that has filled the screen down to its last cell takes no more:
+    // typing on must not scroll the screen away.
+    if (s.PendingWrap() &&
+        (s.CursorRow() == s.ScrollBottom() || s.CursorRow() == TextScreen::kRows)) {
+      continue;
+    }
+    s.Print(std::string(1, c));
+    // The character just written is one column left of the cursor, or under it
+    // when the cursor is pending at the last column.
+    const int row = s.CursorRow();
+    const int column = s.PendingWrap() ? s.CursorColumn() : s.CursorColumn() - 1;
+    places.emplace_back(row, column);
+    line.push_back(c);
+  }
+  if (!stayOnLine) s.NewLine();
+  s.ShowCursor(wasVisible);
+  return line;
+}
+
+}  // namespace keylark

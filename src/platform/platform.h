@@ -1,0 +1,118 @@
+// The PC the trainer was written for, as an interface: text screen, keyboard,
+// tone generator, clock, random numbers, files and printer. The terminal
+// platform drives a real terminal and sound card; the headless one runs every
+// screen in-process for the tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/text_screen.h"
+
+namespace keylark {
+
+inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr double kSilentFrequency = 32767;
+
+// Extended keys arrive as a zero byte followed by the PC scan code.
+namespace key {
+inline constexpr char kEnter = 13;
+inline constexpr char kBackspace = 8;
+inline constexpr char kEsc = 27;
+inline constexpr unsigned char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF10 = 68;
+inline std::string Extended(unsigned char scan) {
+  return std::string(1, '\0') + char(scan);
+}
+inline bool IsExtended(const std::string& k) {
+  return k.size() == 2 && k[0] == '\0';
+}
+inline bool Is(const std::string& k, unsigned char scan) {
+  return IsExtended(k) && static_cast<unsigned char>(k[1]) == scan;
+}
+}  // namespace key
+
+class Platform {
+ public:
+  Platform();
+  virtual ~Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  TextScreen& Screen() { return screen_; }
+  FileSystem& Files() { return *files_; }
+  Printer& Print() { return *printer_; }
+
+  // Keyboard: one key without waiting: "", one byte, or a zero byte and a scan
+  // code. Ctrl-C ends the program here unless it is an ordinary key (below).
+  std::string PollKey();
+  // Blocks until a key may be waiting or a short while has passed; shows the
+  // screen first. Every polling loop calls this so that none spins a core.
+  void Idle();
+
+  // Tone generator. Blocks for the duration; frequency 32767 is silence. A
+  // negative duration is an illegal function call, as on the PC.
+  void PlayTone(double frequency, double ticks);
+  // Music macro language string, played in the background.
+  virtual void PlayMusic(const std::string& macro) = 0;
+  virtual void Bell() = 0;
+  virtual bool SoundAvailable() const { return true; }
+  // Who tells the user about sound: called on the program's own thread, from
+  // a wait or a tone, with one line when sound is off or lost and with the
+  // empty text when it is back.
+  void SetSoundNoticeHandler(std::function<void(const std::string&)> handler) {
+    soundNotice_ = std::move(handler);
+  }
+
+  // Clock.
+  virtual double SecondsSinceMidnight() = 0;
+  virtual std::string DateText() = 0;  // "MM-DD-YYYY"
+  virtual std::string TimeText() = 0;  // "HH:MM:SS"
+
+  // Random numbers, uniform in [0, 1).
+  void Randomize(double seed);
+  double Random();
+
+  // While the condition holds, Ctrl-C is an ordinary key (byte 3) instead of
+  // ending the program: a secured system must not let a candidate out.
+  void SetCtrlCIsKeyWhen(std::function<bool()> condition) { ctrlCIsKey_ = std::move(condition); }
+  bool CtrlCIsKey() const { return ctrlCIsKey_ && ctrlCIsKey_(); }
+
+  // Helpers built on the primitives above.
+  std::string WaitKey();  // polls until a key arrives
+  void FlushKeys();       // empties the keyboard queue
+  // Reads an echoed line at the cursor, Backspace editing, ended by Enter. When
+  // stayOnLine is false the cursor then moves to the next line.
+  std::string ReadLine(bool stayOnLine = true);
+
+ protected:
+  // The primitives the rules above are built on.
+  virtual std::string ReadKey() = 0;  // a key as the device gives it, or ""
+  virtual void Wait() = 0;            // Idle without the checks
+  virtual void Sound(double frequency, double ticks) = 0;
+  // Throws EndProgram when the program must end at once whatever it is doing
+  // (a termination signal, the keyboard gone). Checked at every key poll, wait
+  // and tone.
+  virtual void CheckEnd() {}
+
+  void ShowSoundNotice(const std::string& text) {
+    if (soundNotice_) soundNotice_(text);
+  }
+
+  void SetFiles(std::unique_ptr<FileSystem> files) { files_ = std::move(files); }
+  void SetPrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
+
+ private:
+  TextScreen screen_;
+  std::unique_ptr<FileSystem> files_;
+  std::unique_ptr<Printer> printer_;
+  std::mt19937_64 random_{12345};
+  std::function<bool()> ctrlCIsKey_;
+  std::function<void(const std::string&)> soundNotice_;
+};
+
+}  // namespace keylark

@@ -1,0 +1,104 @@
+#include "platform/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace keylark {
+namespace {
+
+constexpr double kRate = 48000.0;
+
+// Where the rendered envelope crosses one half, in fractional samples.
+std::vector<double> HalfCrossings(const std::vector<float>& env) {
+  std::vector<double> out;
+  for (size_t i = 1; i < env.size(); ++i) {
+    const double a = env[i - 1] - 0.5;
+    const double b = env[i] - 0.5;
+    if ((a < 0) != (b < 0)) out.push_back(static_cast<double>(i - 1) + a / (a - b));
+  }
+  return out;
+}
+
+TEST(Synthesizer, StepIsSymmetricAndHalfAtItsMiddle) {
+  EXPECT_DOUBLE_EQ(Synthesizer::Step(0.0), 0.5);
+  EXPECT_EQ(Synthesizer::Step(-0.5), 0.0);
+  EXPECT_EQ(Synthesizer::Step(0.5), 1.0);
+  for (double x = 0.01; x < 0.5; x += 0.05) {
+    EXPECT_NEAR(Synthesizer::Step(x) + Synthesizer::Step(-x), 1.0, 1e-12);
+    EXPECT_GT(Synthesizer::Step(x), Synthesizer::Step(x - 0.01));
+  }
+}
+
+TEST(Synthesizer, RiseFromTenToNinetyPercentIsUnderFourMilliseconds) {
+  double x10 = -0.5;
+  while (Synthesizer::Step(x10) < 0.1) x10 += 1e-5;
+  double x90 = x10;
+  while (Synthesizer::Step(x90) < 0.9) x90 += 1e-5;
+  EXPECT_LT((x90 - x10) * Synthesizer::kDefaultEdgeSeconds, 0.004);
+}
+
+TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) {
+  // Morse-like keying at 40 words per minute: durations that are not whole
+  // samples, so any rounding would accumulate.
+  std::mt19937 rng(7);
+  const double dit = 1.2 / 40.0;
+  std::vector<ToneSegment> segs{{32767.0, 0.1}};
+  std::vector<double> ideal;  // boundaries where the key changes, in samples
+  double t = 0.1;
+  bool keyDown = false;
+  for (int i = 0; i < 6000; ++i) {
+    const bool tone = (i % 2) == 0;
+    const double len = dit * (tone ? ((rng() % 2) ? 1 : 3) : ((rng() % 3) + 1));
+    segs.push_back({tone ? 700.0 : 32767.0, len});
+    if (tone != keyDown) ideal.push_back(t * kRate);
+    keyDown = tone;
+    t += len;
+  }
+  if (keyDown) ideal.push_back(t * kRate);
+  const auto env = RenderSequence(segs, kRate, Synthesizer::kDefaultEdgeSeconds, 0.05, true);
+  const auto crossings = HalfCrossings(env);
+  ASSERT_EQ(crossings.size(), ideal.size());
+  double worst = 0.0;
+  for (size_t i = 0; i < ideal.size(); ++i)
+    worst = std::max(worst, std::abs(crossings[i] - ideal[i]));
+  EXPECT_LT(worst, 1.0) << "worst boundary error in samples";
+}
+
+TEST(Synthesizer, ConsecutiveTonesKeepTheKeyDownAndThePhaseContinuous) {
+  const auto env = RenderSequence({{600, 0.05}, {900, 0.05}}, kRate,
+                                  Synthesizer::kDefaultEdgeSeconds, 0.01, true);
+  const auto wave = RenderSequence({{600, 0.05}, {900, 0.05}}, kRate);
+  // Fully keyed from the end of the first edge to the start of the last one.
+  for (size_t i = static_cast<size_t>(0.005 * kRate); i < static_cast<size_t>(0.095 * kRate); ++i) {
+    ASSERT_NEAR(env[i], 1.0, 1e-9) << i;
+  }
+  // No jump across the change of frequency larger than the steepest slope of
+  // the higher tone allows.
+  const double maxStep = Synthesizer::kAmplitude * 2 * M_PI * 900 / kRate * 1.01;
+  for (size_t i = static_cast<size_t>(0.045 * kRate); i < static_cast<size_t>(0.055 * kRate); ++i) {
+    ASSERT_LE(std::abs(wave[i + 1] - wave[i]), maxStep) << i;
+  }
+}
+
+TEST(Synthesizer, SilenceOnlyAdvancesTheTimeline) {
+  Synthesizer s;
+  s.Append({32767, 0.5});
+  s.Append({0, 0.25});
+  EXPECT_DOUBLE_EQ(s.TimelineEnd(), 0.75 * kRate);
+  std::vector<float> out(1000);
+  s.Render(out.data(), out.size());
+  for (float v : out) EXPECT_EQ(v, 0.0F);
+}
+
+TEST(Synthesizer, TimelineRestartsAtTheEarliestStartWhenItFellBehind) {
+  Synthesizer s;
+  std::vector<float> out(4800);
+  s.Render(out.data(), out.size());
+  s.Append({500, 0.1}, 5000.0);
+  EXPECT_DOUBLE_EQ(s.TimelineEnd(), 5000.0 + 0.1 * kRate);
+}
+
+}  // namespace
+}  // namespace keylark
