@@ -52,5 +52,30 @@ TEST(Music, LengthsDotsPausesSharpsAndArticulation) {
   }
 }
 
+TEST(Music, ArticulationSetsHowMuchOfEachNoteSounds) {
+  // The note's length is the same in every style; what changes is the part of
+  // it that sounds before the silence up to the next note.
+  struct Case {
+    const char* macro;
+    double sounding;
+  };
+  const Case cases[] = {
+      {"T60 L1 C", 4.0 * 7 / 8},     // normal, the default
+      {"MN T60 L1 C", 4.0 * 7 / 8},  // normal
+      {"ML T60 L1 C", 4.0},          // legato: the whole note
+      {"MS T60 L1 C", 4.0 * 3 / 4},  // staccato
+      {"MS ML T60 L1 C", 4.0},       // the last style given holds
+  };
+  for (const auto& c : cases) {
+    const Music m = ParseMusic(c.macro);
+    double sounding = 0;
+    for (const auto& t : m.tones) {
+      if (t.frequency > 0) sounding += t.seconds;
+    }
+    EXPECT_NEAR(sounding, c.sounding, 1e-9) << c.macro;
+    EXPECT_NEAR(Total(m), 4.0, 1e-9) << c.macro;
+  }
+}
+
 }  // namespace
 }  // namespace keylark

@@ -40,10 +40,12 @@ TEST(Synthesizer, RiseFromTenToNinetyPercentIsUnderFourMilliseconds) {
 }
 
 TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) {
-  // Morse-like keying at 40 words per minute: durations that are not whole
-  // samples, so any rounding would accumulate.
+  // The program's own dit at 40 words per minute and calibration 180:
+  // (3095 / 180 / 40) ticks of 1/18.2 s, 1133.7 samples. Not a whole number of
+  // samples, so a boundary rounded to a whole sample would show.
   std::mt19937 rng(7);
-  const double dit = 1.2 / 40.0;
+  const double dit = 3095.0 / 180.0 / 40.0 / 18.2;
+  ASSERT_GT(std::abs(dit * kRate - std::round(dit * kRate)), 0.1);
   std::vector<ToneSegment> segs{{32767.0, 0.1}};
   std::vector<double> ideal;  // boundaries where the key changes, in samples
   double t = 0.1;
