@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and run for KEYLARK on Debian 12.
 #   ./build.sh run   installs what is missing, builds, and starts the trainer
-#   ./build.sh test  installs what is missing, builds with sanitizers, runs every test
+#   ./build.sh test  installs what is missing, checks formatting and the scripts, builds with
+#                    sanitizers and runs every test, then builds the release with warnings as
+#                    errors and runs clang-tidy
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -10,7 +12,8 @@ root=$(pwd)
 # private server with; poppler-utils reads back what that server printed.
 packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libboost-dev
           libsodium-dev libcups2-dev cups cups-client cups-filters poppler-utils
-          libgtest-dev libbenchmark-dev libvterm-dev)
+          libgtest-dev libbenchmark-dev libvterm-dev
+          clang-format clang-tidy shellcheck python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -25,18 +28,31 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 case "${1:-run}" in
   run)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=OFF >/dev/null
     cmake --build build -j "$jobs" >/dev/null
     exec "$root/build/keylark"
     ;;
   test)
-    # The benchmarks are built too, so that they keep compiling; they are not run.
+    # The quick checks first: a slip in formatting fails in seconds, not after the build.
+    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+    shellcheck build.sh .ci/run bench/*.sh
     cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
-      -DCMAKE_BUILD_TYPE=Debug >/dev/null
+      -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
-    cd build-test
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    (
+      cd build-test
+      export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       ctest --output-on-failure -j "$jobs"
+      # The sending path through the audio output into a virtual sound card
+      # paced in real time; it checks the timing it receives itself.
+      ./audio_path --wpm 30
+    )
+    # The program as `run` builds it, with warnings as errors.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null
+    cmake --build build -j "$jobs" >/dev/null
+    # The program's own sources; the tests' sources are checked by the build.
+    run-clang-tidy -p build-test -j "$jobs" -quiet "^(?!.*_test\.cpp$)$root/src/.*\.cpp$" \
+      >build-test/clang-tidy.log 2>&1 || { cat build-test/clang-tidy.log; exit 1; }
     ;;
   *)
     echo "usage: $0 run|test" >&2

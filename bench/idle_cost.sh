@@ -27,7 +27,7 @@ s0=$(switches)
 sleep "$seconds"
 t1=$(ticks)
 s1=$(switches)
-echo "program: $binary ($(ls /proc/"$pid"/task | wc -l) threads)"
+echo "program: $binary ($(find /proc/"$pid"/task -mindepth 1 -maxdepth 1 | wc -l) threads)"
 awk -v t=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "CPU while idle: %.3f %% of a core over %d s\n", 100 * t / hz / s, s }'
 awk -v n=$((s1 - s0)) -v s="$seconds" 'BEGIN { printf "wake-ups: %.1f per second\n", n / s }'

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "core/frame.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "settings/setup.h"
-#include "core/frame.h"
 #include "shell/main_program.h"
 
 namespace keylark {

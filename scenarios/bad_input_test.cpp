@@ -3,9 +3,9 @@
 
 #include "examiner/examiner.h"
 #include "guidance/help.h"
+#include "scenarios/support.h"
 #include "services/test_record.h"
 #include "settings/setup.h"
-#include "scenarios/support.h"
 
 namespace keylark {
 namespace {

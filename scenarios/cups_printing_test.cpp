@@ -10,9 +10,9 @@
 
 #include "files/file_services.h"
 #include "platform/cups_printer.h"
-#include "services/review.h"
 #include "scenarios/cups_server.h"
 #include "scenarios/support.h"
+#include "services/review.h"
 
 namespace keylark {
 namespace {

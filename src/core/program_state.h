@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "screen/menu.h"
 #include "platform/platform.h"
+#include "screen/menu.h"
 #include "screen/screen_context.h"
 
 namespace keylark {

@@ -2,9 +2,9 @@
 
 #include "core/frame.h"
 #include "examiner/examiner.h"
-#include "screen/input_field.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
+#include "screen/input_field.h"
 #include "screen/window.h"
 #include "services/file_choice.h"
 #include "services/review.h"

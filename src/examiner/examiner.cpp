@@ -7,9 +7,9 @@
 #include "core/frame.h"
 #include "guidance/hints.h"
 #include "platform/files.h"
-#include "screen/input_field.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
+#include "screen/input_field.h"
 #include "services/errors.h"
 #include "services/random_text.h"
 

@@ -2,8 +2,8 @@
 
 #include "examiner/exam_files.h"
 #include "examiner/examiner.h"
-#include "services/test_record.h"
 #include "scenarios/support.h"
+#include "services/test_record.h"
 
 namespace keylark {
 namespace {

@@ -129,140 +129,176 @@ struct AudioOutput::Core {
     lock.lock();
   }
 
+  // What the thread that tends the stream knows of it; only that thread
+  // touches these, under the mutex.
+  struct Watch {
+    Clock::time_point nextTry;  // when a device that would not open is tried again
+    double backoff = kFirstRetrySeconds;
+    uint64_t lastPosition = 0;  // the card's position when it last moved
+    Clock::time_point lastProgress;
+    uint64_t resumedAt = 0;  // the position when the stream last started
+    uint64_t demandsSeen = 0;
+    bool busy = false;  // sounding without a break since busySince
+    Clock::time_point busySince;
+    bool longBuffer = false;  // the stream has its long buffer since longSince
+    Clock::time_point longSince;
+  };
+  Watch watch;
+
   void Run() {
     std::unique_lock<std::mutex> lock(mutex);
-    if (!driver) {
-      std::string why;
-      lock.unlock();
-      std::unique_ptr<SoundDriver> chosen = ChooseDriver(device, why);
-      lock.lock();
-      if (!chosen) {
-        problem = why;
-        SetState(State::kOff);
-        Finish(lock);
-        return;
-      }
-      driver = std::move(chosen);
+    if (!driver && !Choose(lock)) {
+      Finish(lock);
+      return;
     }
     // One stream at once, so that a device that cannot play is known before
     // the first tone; it stops again after the usual silence. A device that is
     // there but cannot play now (busy, or its server does not answer) is tried
     // again now and then.
-    auto nextTry = Clock::now();
+    watch.nextTry = Clock::now();
     if (!stopping && !OpenStream(lock)) {
       SetState(State::kLost);
-      nextTry = Clock::now() + Seconds(kFirstRetrySeconds);
+      watch.nextTry = Clock::now() + Seconds(kFirstRetrySeconds);
     }
-    uint64_t lastPosition = engine.Position();
-    auto lastProgress = Clock::now();
-    uint64_t demandsSeen = demands;
-    double backoff = kFirstRetrySeconds;
-    bool longBuffer = false;
-    auto longSince = Clock::now();
-    uint64_t resumedAt = engine.Position();
-    bool busy = false;
-    auto busySince = Clock::now();
-    auto reopen = [&] {
-      ++counters.reopens;
-      CloseStream(lock);
-      if (stopping) return;
-      if (OpenStream(lock)) {
-        backoff = kFirstRetrySeconds;
-      } else {
-        SetState(State::kLost);
-        nextTry = Clock::now() + Seconds(backoff);
-        backoff = std::min(backoff * 2, kLastRetrySeconds);
-      }
-      lastPosition = engine.Position();
-      lastProgress = Clock::now();
-      resumedAt = lastPosition;
-      longBuffer = false;
-      engine.SetLead(0);
-      engine.ResetLargestBuffer();
-    };
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = Clock::now();
+    watch.demandsSeen = demands;
+    watch.resumedAt = engine.Position();
     while (!stopping) {
       if (stream && !paused) {
         wake.wait_for(lock, std::chrono::milliseconds(100));
       } else if (!stream) {
-        wake.wait_until(lock, nextTry, [&] { return stopping; });
+        wake.wait_until(lock, watch.nextTry, [&] { return stopping; });
       } else {
         wake.wait(lock, [&] { return stopping || wanted; });
       }
       if (stopping) break;
       const auto now = Clock::now();
       if (!stream) {
-        if (now >= nextTry) reopen();
-        continue;
-      }
-      if (paused) {
-        wanted = false;
-        if (stream->Failed()) {
-          reopen();
-          continue;
-        }
-        engine.ResetLargestBuffer();
-        stream->Pause(false);
-        resumedAt = engine.Position();
-        paused = false;
-        streaming = true;
-        ++counters.starts;
-        lastPosition = engine.Position();
-        lastProgress = now;
-        continue;
-      }
-      const uint64_t position = engine.Position();
-      if (position != lastPosition) {
-        lastPosition = position;
-        lastProgress = now;
-      }
-      if (stream->Failed() || now - lastProgress > Seconds(kStallSeconds)) {
-        // The device stopped asking for samples: a new stream, which the
-        // sound system sets going afresh.
-        reopen();
-        continue;
-      }
-      // Silence counts from the last start: until the card has asked for
-      // samples again, what it last said is out of date.
-      const auto silence =
-          static_cast<double>(std::min(engine.SilentSamples(), position - resumedAt)) /
-          engine.SampleRate();
-      if (silence >= kCloseAfterSeconds && demands == demandsSeen) {
-        stream->Pause(true);
-        paused = true;
-        streaming = false;
-        busy = false;
-        ++counters.stops;
-        // The next tone may follow a key: it starts with the short buffer.
-        if (longBuffer) stream->SetLongBuffer(false);
-        longBuffer = false;
-        engine.SetLead(0);
-      } else if (silence == 0) {
-        if (!busy) busySince = now;
-        busy = true;
+        if (now >= watch.nextTry) Reopen(lock);
+      } else if (paused) {
+        Resume(lock, now);
       } else {
-        busy = false;
+        Tend(lock, now);
       }
-      // A send that goes on: the program queues further ahead, and once it
-      // is, the stream takes its long buffer. Asking for it sooner would let
-      // the card render past what is queued.
-      const double longSeconds = stream->LongBufferSeconds();
-      if (!longBuffer && longSeconds > 0 && busy && now - busySince > Seconds(kLongSendSeconds)) {
-        engine.SetLead(longSeconds + kLongLeadMargin);
-        if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
-          stream->SetLongBuffer(true);
-          longBuffer = true;
-          longSince = now;
-        }
-      }
-      // Once the card has taken its first long buffer, the program need only
-      // stay ahead of the largest piece the card asks for.
-      if (longBuffer && engine.Lead() > 0 && now - longSince > Seconds(kLongSettleSeconds)) {
-        engine.SetLead(0);
-      }
-      demandsSeen = demands;
     }
     CloseStream(lock);
     Finish(lock);
+  }
+
+  bool Choose(std::unique_lock<std::mutex>& lock) {
+    std::string why;
+    lock.unlock();
+    std::unique_ptr<SoundDriver> chosen = ChooseDriver(device, why);
+    lock.lock();
+    if (!chosen) {
+      problem = why;
+      SetState(State::kOff);
+      return false;
+    }
+    driver = std::move(chosen);
+    return true;
+  }
+
+  void Reopen(std::unique_lock<std::mutex>& lock) {
+    ++counters.reopens;
+    CloseStream(lock);
+    if (stopping) return;
+    if (OpenStream(lock)) {
+      watch.backoff = kFirstRetrySeconds;
+    } else {
+      SetState(State::kLost);
+      watch.nextTry = Clock::now() + Seconds(watch.backoff);
+      watch.backoff = std::min(watch.backoff * 2, kLastRetrySeconds);
+    }
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = Clock::now();
+    watch.resumedAt = watch.lastPosition;
+    watch.longBuffer = false;
+    engine.SetLead(0);
+    engine.ResetLargestBuffer();
+  }
+
+  // The program has something to play on a stream stopped after silence.
+  void Resume(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    wanted = false;
+    if (stream->Failed()) {
+      Reopen(lock);
+      return;
+    }
+    engine.ResetLargestBuffer();
+    stream->Pause(false);
+    watch.resumedAt = engine.Position();
+    paused = false;
+    streaming = true;
+    ++counters.starts;
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = now;
+  }
+
+  // A running stream: reopened when it stalls, stopped after silence, given
+  // its long buffer during a long send.
+  void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    const uint64_t position = engine.Position();
+    if (position != watch.lastPosition) {
+      watch.lastPosition = position;
+      watch.lastProgress = now;
+    }
+    if (stream->Failed() || now - watch.lastProgress > Seconds(kStallSeconds)) {
+      // The device stopped asking for samples: a new stream, which the
+      // sound system sets going afresh.
+      Reopen(lock);
+      return;
+    }
+    // Silence counts from the last start: until the card has asked for
+    // samples again, what it last said is out of date.
+    const auto silence =
+        static_cast<double>(std::min(engine.SilentSamples(), position - watch.resumedAt)) /
+        engine.SampleRate();
+    if (silence >= kCloseAfterSeconds && demands == watch.demandsSeen) {
+      StopAfterSilence();
+    } else if (silence == 0) {
+      if (!watch.busy) watch.busySince = now;
+      watch.busy = true;
+    } else {
+      watch.busy = false;
+    }
+    TendLongBuffer(now);
+    watch.demandsSeen = demands;
+  }
+
+  void StopAfterSilence() {
+    stream->Pause(true);
+    paused = true;
+    streaming = false;
+    watch.busy = false;
+    ++counters.stops;
+    // The next tone may follow a key: it starts with the short buffer.
+    if (watch.longBuffer) stream->SetLongBuffer(false);
+    watch.longBuffer = false;
+    engine.SetLead(0);
+  }
+
+  void TendLongBuffer(Clock::time_point now) {
+    // A send that goes on: the program queues further ahead, and once it
+    // is, the stream takes its long buffer. Asking for it sooner would let
+    // the card render past what is queued.
+    const double longSeconds = stream->LongBufferSeconds();
+    if (!watch.longBuffer && longSeconds > 0 && watch.busy &&
+        now - watch.busySince > Seconds(kLongSendSeconds)) {
+      engine.SetLead(longSeconds + kLongLeadMargin);
+      if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
+        stream->SetLongBuffer(true);
+        watch.longBuffer = true;
+        watch.longSince = now;
+      }
+    }
+    // Once the card has taken its first long buffer, the program need only
+    // stay ahead of the largest piece the card asks for.
+    if (watch.longBuffer && engine.Lead() > 0 &&
+        now - watch.longSince > Seconds(kLongSettleSeconds)) {
+      engine.SetLead(0);
+    }
   }
 
   void Finish(std::unique_lock<std::mutex>& /*lock*/) {

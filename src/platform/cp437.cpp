@@ -93,7 +93,6 @@ char Cp437ToAscii(uint8_t byte) {
     case 176:
     case 177:
     case 178:
-      return '#';
     case 219:
     case 220:
     case 221:

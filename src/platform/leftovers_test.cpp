@@ -15,9 +15,9 @@ TEST(SaveLeftovers, OnlyNamesOfTheShapeASaveWrites) {
                            "results.mrr.tmp~", "DIR.DIR.tmp~"}) {
     EXPECT_TRUE(IsSaveLeftoverName(name)) << name;
   }
-  for (const char* name : {".tmp~", "MORSE.DTA", "MORSE.DTA.tmp", "LONGNAMES.MOR.tmp~",
-                           "A.LONG.tmp~", "A.B.C.tmp~", "my notes.tmp~", "A..tmp~",
-                           "NOTES.MOR~", "NOTES.MOR.TMP~"}) {
+  for (const char* name :
+       {".tmp~", "MORSE.DTA", "MORSE.DTA.tmp", "LONGNAMES.MOR.tmp~", "A.LONG.tmp~", "A.B.C.tmp~",
+        "my notes.tmp~", "A..tmp~", "NOTES.MOR~", "NOTES.MOR.TMP~"}) {
     EXPECT_FALSE(IsSaveLeftoverName(name)) << name;
   }
 }

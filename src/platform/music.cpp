@@ -65,97 +65,114 @@ double Dotted(double seconds, int dots) {
   return total;
 }
 
-}  // namespace
-
-Music ParseMusic(const std::string& macro) {
+// The player's settings as the macro changes them, and what it has played.
+class Player {
+ public:
   Music music;
-  Cursor c(macro);
-  int octave = 4;
-  int length = 4;
-  int tempo = 120;
-  double articulation = 7.0 / 8.0;
-  auto play = [&](double frequency, int noteLength, int dots) {
-    const double whole = 4.0 * 60.0 / tempo;
-    const double seconds = Dotted(whole / noteLength, dots);
-    const double sounding = seconds * articulation;
-    music.tones.push_back({frequency, sounding});
-    if (seconds > sounding) music.tones.push_back({0.0, seconds - sounding});
-  };
-  static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  while (!c.Done()) {
-    const char k = c.Next();
+
+  void Command(char k, Cursor& c) {
     switch (k) {
-      case 'M': {
-        const char m = c.Peek();
-        if (m == '\0') break;
-        c.Next();
-        if (m == 'B') music.background = true;
-        if (m == 'F') music.background = false;
-        if (m == 'N') articulation = 7.0 / 8.0;
-        if (m == 'L') articulation = 1.0;
-        if (m == 'S') articulation = 3.0 / 4.0;
+      case 'M':
+        Style(c);
         break;
-      }
-      case 'O': {
-        const int v = c.Number();
-        if (v >= 0) octave = std::clamp(v, 0, 6);
+      case 'O':
+        if (const int v = c.Number(); v >= 0) octave_ = std::clamp(v, 0, 6);
         break;
-      }
       case '<':
-        octave = std::max(0, octave - 1);
+        octave_ = std::max(0, octave_ - 1);
         break;
       case '>':
-        octave = std::min(6, octave + 1);
+        octave_ = std::min(6, octave_ + 1);
         break;
-      case 'L': {
-        const int v = c.Number();
-        if (v >= 1) length = std::min(v, 64);
+      case 'L':
+        if (const int v = c.Number(); v >= 1) length_ = std::min(v, 64);
         break;
-      }
-      case 'T': {
-        const int v = c.Number();
-        if (v >= 1) tempo = std::clamp(v, 32, 255);
+      case 'T':
+        if (const int v = c.Number(); v >= 1) tempo_ = std::clamp(v, 32, 255);
         break;
-      }
-      case 'P': {
-        int v = c.Number();
-        if (v < 1) v = length;
-        const int dots = c.Dots();
-        const double whole = 4.0 * 60.0 / tempo;
-        music.tones.push_back({0.0, Dotted(whole / std::min(v, 64), dots)});
+      case 'P':
+        Pause(c);
         break;
-      }
-      case 'N': {
-        const int v = c.Number();
-        const int dots = c.Dots();
-        if (v <= 0) {
-          music.tones.push_back({0.0, Dotted(4.0 * 60.0 / tempo / length, dots)});
-        } else {
-          const int n = std::min(v, 84) - 1;
-          play(NoteFrequency(n / 12, n % 12), length, dots);
-        }
+      case 'N':
+        NoteNumber(c);
         break;
-      }
       default:
-        if (k >= 'A' && k <= 'G') {
-          int semitone = kSemitone[k - 'A'];
-          const char accidental = c.Peek();
-          if (accidental == '#' || accidental == '+') {
-            c.Next();
-            ++semitone;
-          } else if (accidental == '-') {
-            c.Next();
-            --semitone;
-          }
-          int v = c.Number();
-          if (v < 1) v = length;
-          const int dots = c.Dots();
-          play(NoteFrequency(octave, semitone), std::min(v, 64), dots);
-        }
+        if (k >= 'A' && k <= 'G') Note(k, c);
         break;
     }
   }
-  return music;
+
+ private:
+  double Whole() const { return 4.0 * 60.0 / tempo_; }
+
+  // MB/MF: background or foreground; MN/ML/MS: how much of each note sounds.
+  void Style(Cursor& c) {
+    const char m = c.Peek();
+    if (m == '\0') return;
+    c.Next();
+    if (m == 'B') music.background = true;
+    if (m == 'F') music.background = false;
+    if (m == 'N') articulation_ = 7.0 / 8.0;
+    if (m == 'L') articulation_ = 1.0;
+    if (m == 'S') articulation_ = 3.0 / 4.0;
+  }
+
+  void Pause(Cursor& c) {
+    int v = c.Number();
+    if (v < 1) v = length_;
+    const int dots = c.Dots();
+    music.tones.push_back({0.0, Dotted(Whole() / std::min(v, 64), dots)});
+  }
+
+  // N0 is a rest of the current length; N1 to N84 the notes from octave 0 up.
+  void NoteNumber(Cursor& c) {
+    const int v = c.Number();
+    const int dots = c.Dots();
+    if (v <= 0) {
+      music.tones.push_back({0.0, Dotted(Whole() / length_, dots)});
+      return;
+    }
+    const int n = std::min(v, 84) - 1;
+    Play(NoteFrequency(n / 12, n % 12), length_, dots);
+  }
+
+  void Note(char letter, Cursor& c) {
+    static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    int semitone = kSemitone[letter - 'A'];
+    const char accidental = c.Peek();
+    if (accidental == '#' || accidental == '+') {
+      c.Next();
+      ++semitone;
+    } else if (accidental == '-') {
+      c.Next();
+      --semitone;
+    }
+    int v = c.Number();
+    if (v < 1) v = length_;
+    const int dots = c.Dots();
+    Play(NoteFrequency(octave_, semitone), std::min(v, 64), dots);
+  }
+
+  void Play(double frequency, int noteLength, int dots) {
+    const double seconds = Dotted(Whole() / noteLength, dots);
+    const double sounding = seconds * articulation_;
+    music.tones.push_back({frequency, sounding});
+    if (seconds > sounding) music.tones.push_back({0.0, seconds - sounding});
+  }
+
+  int octave_ = 4;
+  int length_ = 4;
+  int tempo_ = 120;
+  double articulation_ = 7.0 / 8.0;
+};
+
+}  // namespace
+
+Music ParseMusic(const std::string& macro) {
+  Player player;
+  Cursor c(macro);
+  while (!c.Done()) player.Command(c.Next(), c);
+  return player.music;
 }
 
 }  // namespace keylark

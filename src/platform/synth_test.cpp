@@ -52,7 +52,8 @@ TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) 
   bool keyDown = false;
   for (int i = 0; i < 6000; ++i) {
     const bool tone = (i % 2) == 0;
-    const double len = dit * (tone ? ((rng() % 2) ? 1 : 3) : ((rng() % 3) + 1));
+    const int units = tone ? ((rng() % 2) != 0 ? 1 : 3) : static_cast<int>(rng() % 3) + 1;
+    const double len = dit * units;
     segs.push_back({tone ? 700.0 : 32767.0, len});
     if (tone != keyDown) ideal.push_back(t * kRate);
     keyDown = tone;

@@ -1,6 +1,7 @@
 #include "platform/terminal_cells.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/cp437.h"
 
@@ -10,67 +11,24 @@ namespace {
 // The alternate-character-set letter of a line-drawing character. Double and
 // mixed lines fall back to the single line of the same shape.
 char LineDrawingLetter(uint8_t ch) {
-  switch (ch) {
-    case 179:
-    case 186:
-      return 'x';
-    case 196:
-    case 205:
-      return 'q';
-    case 218:
-    case 201:
-    case 214:
-    case 213:
-      return 'l';
-    case 191:
-    case 187:
-    case 183:
-    case 184:
-      return 'k';
-    case 192:
-    case 200:
-    case 211:
-    case 212:
-      return 'm';
-    case 217:
-    case 188:
-    case 189:
-    case 190:
-      return 'j';
-    case 195:
-    case 204:
-    case 199:
-    case 198:
-      return 't';
-    case 180:
-    case 185:
-    case 182:
-    case 181:
-      return 'u';
-    case 194:
-    case 203:
-    case 210:
-    case 209:
-      return 'w';
-    case 193:
-    case 202:
-    case 208:
-    case 207:
-      return 'v';
-    case 197:
-    case 206:
-    case 215:
-    case 216:
-      return 'n';
-    case 219:
-      return '0';
-    case 176:
-    case 177:
-    case 178:
-      return 'a';
-    default:
-      return 0;
+  struct Shape {
+    char letter;
+    std::array<uint8_t, 4> characters;  // 0 pads a shorter list
+  };
+  static constexpr Shape kShapes[] = {
+      {'x', {179, 186}},           {'q', {196, 205}},           {'l', {218, 201, 214, 213}},
+      {'k', {191, 187, 183, 184}}, {'m', {192, 200, 211, 212}}, {'j', {217, 188, 189, 190}},
+      {'t', {195, 204, 199, 198}}, {'u', {180, 185, 182, 181}}, {'w', {194, 203, 210, 209}},
+      {'v', {193, 202, 208, 207}}, {'n', {197, 206, 215, 216}}, {'0', {219}},
+      {'a', {176, 177, 178}},
+  };
+  if (ch == 0) return 0;
+  for (const Shape& shape : kShapes) {
+    if (std::find(shape.characters.begin(), shape.characters.end(), ch) != shape.characters.end()) {
+      return shape.letter;
+    }
   }
+  return 0;
 }
 
 bool ContinuesAcross(uint8_t ch) {

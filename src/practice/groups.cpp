@@ -8,9 +8,9 @@
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "practice/practice.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
+#include "practice/practice.h"
 #include "services/random_text.h"
 #include "settings/setup.h"
 

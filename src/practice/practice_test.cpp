@@ -5,8 +5,8 @@
 #include "guidance/hints.h"
 #include "morse/sender.h"
 #include "practice/practice.h"
-#include "services/random_text.h"
 #include "scenarios/support.h"
+#include "services/random_text.h"
 
 namespace keylark {
 namespace {

@@ -6,11 +6,11 @@
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "practice/practice.h"
 #include "platform/files.h"
 #include "platform/key_text.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
+#include "practice/practice.h"
 #include "services/errors.h"
 #include "settings/setup.h"
 

@@ -22,7 +22,7 @@ bool Refused(unsigned char c, const std::string& filter) {
 // The field on the screen and the text typed into it.
 class Field {
  public:
-  Field(const ScreenContext& ui, std::string initialText, int row, int column, int maxLength)
+  Field(const ScreenContext& ui, int row, int column, std::string initialText, int maxLength)
       : ui_(ui), row_(row), column_(column) {
     if (initialText == kPasswordField) {
       password_ = true;
@@ -117,7 +117,7 @@ class Field {
 
 std::string InputField(const ScreenContext& ui, std::string initialText, int row, int column,
                        const std::string& filter, int maxLength) {
-  Field field(ui, std::move(initialText), row, column, maxLength);
+  Field field(ui, row, column, std::move(initialText), maxLength);
   field.Open();
   for (;;) {
     const std::string k = ui.pc.WaitKey();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/upper_case.h"
 #include "screen/screen_area.h"
 #include "screen/screen_rect.h"
-#include "platform/upper_case.h"
 #include "screen/window.h"
 
 namespace keylark {
@@ -193,10 +193,20 @@ ScreenRect PullDownWindow(const MenuTables& tables, int title) {
   return w;
 }
 
+// How the bar and its pull-downs are drawn.
+struct BarStyle {
+  char marker;
+  int shadow;
+  const MenuColours& colours;
+};
+
 // Opens the pull-downs from `current` on, moving between them with Left and
-// Right, until an item is chosen (true, title and item set) or Esc (false).
-bool RunPullDowns(const ScreenContext& ui, const MenuTables& tables, int titles, char marker,
-                  int shadow, const MenuColours& colours, int current, int& title, int& item) {
+// Right, until an item is chosen (its number, `current` its title) or Esc (0).
+int RunPullDowns(const ScreenContext& ui, const MenuTables& tables, const BarStyle& style,
+                 int& current) {
+  const int titles = TitleCount(tables);
+  const char marker = style.marker;
+  const MenuColours& colours = style.colours;
   TextScreen& screen = ui.Screen();
   for (;;) {
     const ScreenRect w = PullDownWindow(tables, current);
@@ -207,14 +217,12 @@ bool RunPullDowns(const ScreenContext& ui, const MenuTables& tables, int titles,
                              .right = std::min(w.right + 2, 80)};
     ScreenAreaBuffer saved;
     SaveScreenArea(screen, covered, saved, ScreenSegment(screen));
-    DrawWindow(screen, w, {colours.foreground, colours.background, 0, 0, shadow, 0}, "");
+    DrawWindow(screen, w, {colours.foreground, colours.background, 0, 0, style.shadow, 0}, "");
     const int count = tables.ItemCounts[current];
     const int result = RunPullDown(ui, tables, current, count, w.left + 2, 3, marker, colours);
     if (result >= 1 && result <= count) {
       RestoreScreenArea(screen, covered, saved, ScreenSegment(screen));
-      title = current;
-      item = result;
-      return true;
+      return result;
     }
     const int before = current;
     if (result == kPreviousTitle) current = current == 1 ? titles : current - 1;
@@ -222,7 +230,7 @@ bool RunPullDowns(const ScreenContext& ui, const MenuTables& tables, int titles,
     DrawTitle(ui, tables, before, marker, colours, 1);
     DrawTitle(ui, tables, current, marker, colours, 2);
     RestoreScreenArea(screen, covered, saved, ScreenSegment(screen));
-    if (result == kPullDownEscape) return false;
+    if (result == kPullDownEscape) return 0;
   }
 }
 
@@ -244,7 +252,12 @@ void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, 
     DrawTitle(ui, tables, previous, marker, colours, 1);
     DrawTitle(ui, tables, current, marker, colours, 2);
     if (action == BarAction::Open) {
-      if (RunPullDowns(ui, tables, titles, marker, shadow, colours, current, title, item)) return;
+      const int chosen = RunPullDowns(ui, tables, {marker, shadow, colours}, current);
+      if (chosen != 0) {
+        title = current;
+        item = chosen;
+        return;
+      }
       break;
     }
   }

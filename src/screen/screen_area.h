@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/screen_rect.h"
 #include "platform/text_screen.h"
+#include "screen/screen_rect.h"
 
 namespace keylark {
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "screen/screen_area.h"
 
 namespace keylark {
 namespace {
 
-std::string Cells(const TextScreen& s, int row, int from, int to) {
+// The characters of a row between two columns, both included.
+std::string Cells(const TextScreen& s, int row, std::pair<int, int> columns) {
   std::string out;
-  for (int c = from; c <= to; ++c) out.push_back(static_cast<char>(s.CharAt(row, c)));
+  for (int c = columns.first; c <= columns.second; ++c) {
+    out.push_back(static_cast<char>(s.CharAt(row, c)));
+  }
   return out;
 }
 
@@ -18,7 +23,7 @@ TEST(DrawWindow, DialogWithTitleAndSolidShadow) {
   DrawWindow(s, {10, 20, 15, 60}, {14, 3, 0, 1, 0, 0}, " WARNING ");
   EXPECT_EQ(s.CharAt(10, 20), 201);
   EXPECT_EQ(s.CharAt(10, 21), 185);
-  EXPECT_EQ(Cells(s, 10, 22, 30), " WARNING ");
+  EXPECT_EQ(Cells(s, 10, {22, 30}), " WARNING ");
   EXPECT_EQ(s.CharAt(10, 31), 204);
   EXPECT_EQ(s.CharAt(10, 32), 205);
   EXPECT_EQ(s.CharAt(10, 60), 187);
@@ -49,10 +54,10 @@ TEST(DrawWindow, OutOfRangeArgumentsAreCorrected) {
 TEST(DrawWindow, TitleMustFitWithTwoCellsToSpare) {
   TextScreen s;
   DrawWindow(s, {5, 10, 8, 20}, {14, 3, 0, 1, -1, 0}, "123456");  // 20 - 10 - 4 = 6: fits
-  EXPECT_EQ(Cells(s, 5, 12, 17), "123456");
+  EXPECT_EQ(Cells(s, 5, {12, 17}), "123456");
   TextScreen t;
   DrawWindow(t, {5, 10, 8, 20}, {14, 3, 0, 1, -1, 0}, "1234567");
-  EXPECT_EQ(Cells(t, 5, 11, 19), std::string(9, '\xCD'));
+  EXPECT_EQ(Cells(t, 5, {11, 19}), std::string(9, '\xCD'));
 }
 
 TEST(DrawWindow, LayoutsSplitPanesAndPlaceDividers) {

@@ -8,8 +8,8 @@
 #include "core/frame.h"
 #include "guidance/hints.h"
 #include "platform/key_text.h"
-#include "screen/screen_area.h"
 #include "platform/upper_case.h"
+#include "screen/screen_area.h"
 #include "screen/window.h"
 #include "services/errors.h"
 #include "services/printing.h"
@@ -116,7 +116,8 @@ void ResultsLines(ProgramState& st, const std::string& test, const TestScore& sc
   if (test.size() <= 3500) {
     emit("Score: " + FixedText(score.percent, 5, 1) + "%");
     if (!print) ++row;  // a blank row between the two in the window
-    emit("Errors:" + NumberText(score.errors) + "out of" + NumberText(test.size()) + "symbols.");
+    emit("Errors:" + NumberText(score.errors) + "out of" +
+         NumberText(static_cast<double>(test.size())) + "symbols.");
     return;
   }
   for (int b = 1; b <= 5; b += 2) {

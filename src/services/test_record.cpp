@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "screen/input_field.h"
 #include "platform/key_text.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
+#include "screen/input_field.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
 

@@ -1,8 +1,8 @@
 #include "shell/sound_notice.h"
 
 #include "guidance/hints.h"
-#include "shell/title_screen.h"
 #include "scenarios/support.h"
+#include "shell/title_screen.h"
 
 namespace keylark {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "services/test_record.h"
 #include "scenarios/support.h"
+#include "services/test_record.h"
 #include "tests/tests.h"
 
 namespace keylark {
