@@ -12,7 +12,7 @@ root=$(pwd)
 # private server with; poppler-utils reads back what that server printed.
 packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libboost-dev
           libsodium-dev libcups2-dev cups cups-client cups-filters poppler-utils
-          libgtest-dev libbenchmark-dev libvterm-dev
+          libgtest-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
           clang-format clang-tidy shellcheck python3)
 missing=()
 for p in "${packages[@]}"; do
@@ -39,6 +39,11 @@ case "${1:-run}" in
     cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
       -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
+    # The fuzz targets are built with clang, so that they keep compiling; the
+    # test run replays their corpus, and tools/fuzz.sh fuzzes with them.
+    cmake -S . -B build-fuzz -DKEYLARK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
     (
       cd build-test
       export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -251,31 +251,39 @@ std::string RecordName(const std::string& record) {
   return name;
 }
 
-bool RecordPasswordMatches(const std::string& record, const std::string& password) {
-  if (record.size() < kExaminerRecordBytes) return false;
+std::optional<StoredPassword> ReadStoredPassword(const std::string& record) {
+  static_assert(sizeof StoredPassword::salt == kSaltBytes &&
+                sizeof StoredPassword::hash == kHashBytes);
+  if (record.size() < kExaminerRecordBytes) return std::nullopt;
   NeedSodium();
   const std::string text = RevealedText(record);
   const size_t end = text.find(kPasswordEnd, kPasswordStart);
-  if (end == std::string::npos) return false;
+  if (end == std::string::npos) return std::nullopt;
   const std::string stored = text.substr(kPasswordStart, end - kPasswordStart);
-  unsigned char bytes[kSaltBytes + kHashBytes];
+  StoredPassword out;
   size_t length = 0;
   std::string encodedSalt = stored.substr(
       0, sodium_base64_encoded_len(kSaltBytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING) - 1);
   std::string encodedHash = stored.substr(encodedSalt.size());
-  if (sodium_base642bin(bytes, kSaltBytes, encodedSalt.data(), encodedSalt.size(), nullptr, &length,
-                        nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+  if (sodium_base642bin(out.salt.data(), kSaltBytes, encodedSalt.data(), encodedSalt.size(),
+                        nullptr, &length, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
       length != kSaltBytes) {
-    return false;
+    return std::nullopt;
   }
-  if (sodium_base642bin(bytes + kSaltBytes, kHashBytes, encodedHash.data(), encodedHash.size(),
+  if (sodium_base642bin(out.hash.data(), kHashBytes, encodedHash.data(), encodedHash.size(),
                         nullptr, &length, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
       length != kHashBytes) {
-    return false;
+    return std::nullopt;
   }
+  return out;
+}
+
+bool RecordPasswordMatches(const std::string& record, const std::string& password) {
+  const auto stored = ReadStoredPassword(record);
+  if (!stored) return false;
   unsigned char hash[kHashBytes];
-  if (!Hash(password, bytes, hash)) return false;
-  return sodium_memcmp(hash, bytes + kSaltBytes, kHashBytes) == 0;
+  if (!Hash(password, stored->salt.data(), hash)) return false;
+  return sodium_memcmp(hash, stored->hash.data(), kHashBytes) == 0;
 }
 
 void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::string& password) {

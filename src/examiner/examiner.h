@@ -2,6 +2,8 @@
 // unsupervised candidate inside a test.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "core/program_state.h"
@@ -33,5 +35,11 @@ std::string MakeExaminerRecord(ProgramState& st, const std::string& name,
 // is the one the record was made with.
 std::string RecordName(const std::string& record);
 bool RecordPasswordMatches(const std::string& record, const std::string& password);
+// The salt and hash a record keeps for its password, when they can be read.
+struct StoredPassword {
+  std::array<unsigned char, 16> salt;
+  std::array<unsigned char, 32> hash;
+};
+std::optional<StoredPassword> ReadStoredPassword(const std::string& record);
 
 }  // namespace keylark

@@ -44,12 +44,21 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
     const std::string name = script.substr(i + 1, close - i - 1);
     i = close;
     if (name.rfind("Wait ", 0) == 0) {
-      out.push_back({"", std::stod(name.substr(5))});
+      // A mistyped wait must not pass as no wait at all (or as an empty key).
+      size_t used = 0;
+      const double seconds = std::stod(name.substr(5), &used);
+      if (used != name.size() - 5 || !std::isfinite(seconds) || seconds <= 0) {
+        throw std::invalid_argument("a wait takes a positive number of seconds: {" + name + "}");
+      }
+      out.push_back({"", seconds});
       continue;
     }
     if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
-      const int n = std::stoi(name.substr(1));
-      if (n < 1 || n > 10) throw std::invalid_argument("no such key: " + name);
+      size_t used = 0;
+      const int n = std::stoi(name.substr(1), &used);
+      if (used != name.size() - 1 || n < 1 || n > 10) {
+        throw std::invalid_argument("no such key: {" + name + "}");
+      }
       out.push_back({key::Extended(static_cast<unsigned char>(key::kF1 + n - 1))});
       continue;
     }

@@ -24,7 +24,9 @@ class ScriptExhausted : public std::runtime_error {
 // Key script notation: plain characters stand for themselves; named keys go in
 // braces: {Enter} {Esc} {Bksp} {Tab} {Space} {Up} {Down} {Left} {Right} {Home}
 // {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F10} {Ctrl-C} {LBrace}; {Wait 2.5}
-// holds the keys after it back until 2.5 more virtual seconds have passed.
+// holds the keys after it back until 2.5 more virtual seconds have passed. A
+// script that cannot be read throws std::invalid_argument (std::out_of_range
+// for a number too large).
 struct ScriptedKey {
   std::string key;
   double delaySeconds = 0.0;  // > 0 for a wait marker

@@ -19,6 +19,13 @@ TEST(KeyScript, NamedKeysAndWaits) {
   EXPECT_THROW(ParseKeyScript("{Nope}"), std::invalid_argument);
 }
 
+TEST(KeyScript, MistypedWaitsAndFunctionKeysAreRefused) {
+  for (const char* script : {"{Wait 0}", "{Wait -1}", "{Wait nan}", "{Wait inf}", "{Wait 2x}",
+                             "{Wait }", "{F0}", "{F11}", "{F1x}", "{F99999999999}"}) {
+    EXPECT_THROW(ParseKeyScript(script), std::logic_error) << script;
+  }
+}
+
 TEST(HeadlessPlatform, ScriptRunningOutFailsInsteadOfHanging) {
   HeadlessPlatform p;
   p.Type("x");

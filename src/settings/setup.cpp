@@ -49,8 +49,7 @@ void WriteSettings(ProgramState& st) {
   Guarded(st, [&] { st.Files().WriteWhole(kSettingsFileName, SettingsFileText(st.Settings)); });
 }
 
-// Reads MORSE.DTA. False when it does not exist. What cannot be read keeps its
-// default, so a damaged file never stops the program.
+// Reads MORSE.DTA. False when it does not exist.
 bool ReadSettings(ProgramState& st) {
   std::string text;
   bool missing = false;
@@ -63,41 +62,7 @@ bool ReadSettings(ProgramState& st) {
     }
   });
   if (missing) return false;
-  const Settings defaults;
-  Settings s = defaults;
-  if (read) {
-    ItemReader r(text);
-    auto number = [&](int lo, int hi, int fallback) {
-      try {
-        auto v = r.NextNumber();
-        if (v && *v >= lo && *v <= hi && *v == static_cast<int>(*v)) return static_cast<int>(*v);
-      } catch (const PlatformError&) {
-      }
-      return fallback;
-    };
-    auto rest = [&]() -> std::string {
-      try {
-        return r.RestOfLine();
-      } catch (const PlatformError&) {
-        return {};
-      }
-    };
-    s.SetWordsPerMinute(number(5, 40, defaults.WordsPerMinute));
-    s.ToneFrequency = number(300, 999, defaults.ToneFrequency);
-    s.VideoFlag = number(0, 1, defaults.VideoFlag);
-    const std::string scheme = Trimmed(rest());
-    s.SchemeName = (scheme == "COL" || scheme == "BW") ? scheme : defaults.SchemeName;
-    s.SetCalibrationSeconds(number(100, 300, defaults.CalibrationSeconds));
-    number(-1000000, 1000000, 0);  // the stored speed factor is always recomputed
-    std::string video = rest();
-    while (!video.empty() && video.back() == ' ' && video != "ON ") video.pop_back();
-    if (video == "OFF" || video == "ON" || video == "ON ") {
-      s.VideoText = video;
-    } else {
-      s.VideoText = s.VideoFlag == 1 ? "ON " : "OFF";
-    }
-  }
-  st.Settings = s;
+  st.Settings = read ? ParseSettings(text) : Settings();
   ApplyColourScheme(st, st.Settings.SchemeName);
   return true;
 }
@@ -175,6 +140,42 @@ int DigitEntry(ProgramState& st, int row, char first, bool arrowsMove, int& move
 }
 
 }  // namespace
+
+Settings ParseSettings(const std::string& text) {
+  const Settings defaults;
+  Settings s = defaults;
+  ItemReader r(text);
+  auto number = [&](int lo, int hi, int fallback) {
+    try {
+      auto v = r.NextNumber();
+      if (v && *v >= lo && *v <= hi && *v == static_cast<int>(*v)) return static_cast<int>(*v);
+    } catch (const PlatformError&) {
+    }
+    return fallback;
+  };
+  auto rest = [&]() -> std::string {
+    try {
+      return r.RestOfLine();
+    } catch (const PlatformError&) {
+      return {};
+    }
+  };
+  s.SetWordsPerMinute(number(5, 40, defaults.WordsPerMinute));
+  s.ToneFrequency = number(300, 999, defaults.ToneFrequency);
+  s.VideoFlag = number(0, 1, defaults.VideoFlag);
+  const std::string scheme = Trimmed(rest());
+  s.SchemeName = (scheme == "COL" || scheme == "BW") ? scheme : defaults.SchemeName;
+  s.SetCalibrationSeconds(number(100, 300, defaults.CalibrationSeconds));
+  number(-1000000, 1000000, 0);  // the stored speed factor is always recomputed
+  std::string video = rest();
+  while (!video.empty() && video.back() == ' ' && video != "ON ") video.pop_back();
+  if (video == "OFF" || video == "ON" || video == "ON ") {
+    s.VideoText = video;
+  } else {
+    s.VideoText = s.VideoFlag == 1 ? "ON " : "OFF";
+  }
+  return s;
+}
 
 void RecomputeTiming(ProgramState& st) {
   st.Settings.RecomputeTiming();

@@ -29,6 +29,9 @@ enum class SetupMode : int {
 void SetupScreen(ProgramState& st, SetupMode& mode);
 // Recomputes SpeedFactor and ElementTicks from the speed and calibration.
 void RecomputeTiming(ProgramState& st);
+// The settings MORSE.DTA holds; what cannot be read keeps its default, so a
+// damaged file never stops the program. The dit length follows from them.
+Settings ParseSettings(const std::string& text);
 // The two lines of MORSE.DTA for the current settings.
 std::string SettingsFileText(const Settings& s);
 // "WPM = 30 : Tone = 550 : Video = OFF" with the labels a screen uses between
