@@ -40,10 +40,11 @@ case "${1:-run}" in
       -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
     # The fuzz targets are built with clang, so that they keep compiling; the
-    # test run replays their corpus, and tools/fuzz.sh fuzzes with them.
+    # test run replays their corpus, and tools/fuzz.sh fuzzes with an optimised
+    # build of them. Unoptimised here: this build only has to link.
     cmake -S . -B build-fuzz -DKEYLARK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+      -DCMAKE_BUILD_TYPE= >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_targets >/dev/null
     (
       cd build-test
       export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

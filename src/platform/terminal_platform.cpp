@@ -141,22 +141,25 @@ double TerminalPlatform::SecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
-std::string TerminalPlatform::DateText() {
+namespace {
+
+std::string LocalNow(const char* format) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%m-%d-%Y", &local);
+  std::strftime(buffer, sizeof buffer, format, &local);
   return buffer;
 }
 
+}  // namespace
+
+std::string TerminalPlatform::DateText() {
+  return LocalNow("%m-%d-%Y");
+}
+
 std::string TerminalPlatform::TimeText() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
-  return buffer;
+  return LocalNow("%H:%M:%S");
 }
 
 }  // namespace keylark
