@@ -57,7 +57,9 @@ case "${1:-run}" in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null
     cmake --build build -j "$jobs" >/dev/null
     # The program's own sources; the tests' sources are checked by the build.
-    run-clang-tidy -p build-test -j "$jobs" -quiet "^(?!.*_test\.cpp$)$root/src/.*\.cpp$" \
+    # The commands are GCC's: a warning option clang does not know is no fault.
+    run-clang-tidy -p build-test -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
+      "^(?!.*_test\.cpp$)$root/src/.*\.cpp$" \
       >build-test/clang-tidy.log 2>&1 || { cat build-test/clang-tidy.log; exit 1; }
     ;;
   *)

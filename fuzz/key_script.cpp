@@ -1,6 +1,6 @@
 // The headless platform's key scripts: a script is refused with a clear
-// exception or gives keys the keyboard could send and waits of a real,
-// positive length.
+// exception or gives keys the keyboard could send, waits of a real, positive
+// length and mouse events on a cell of the screen.
 #include <cmath>
 #include <stdexcept>
 
@@ -18,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const ScriptedKey& k : keys) {
-    if (k.key.empty()) {
+    if (k.mouse) {
+      fuzz::Check(k.key.empty() && k.delaySeconds == 0, "a mouse event is no key and no wait");
+      fuzz::Check(k.mouse->row >= 1 && k.mouse->row <= TextScreen::kRows && k.mouse->column >= 1 &&
+                      k.mouse->column <= TextScreen::kColumns,
+                  "a mouse event is on the screen");
+    } else if (k.key.empty()) {
       fuzz::Check(std::isfinite(k.delaySeconds) && k.delaySeconds > 0,
                   "a wait lasts a real, positive time");
     } else {

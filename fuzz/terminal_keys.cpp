@@ -1,8 +1,9 @@
 // The terminal key decoder: bytes as a terminal sends them, read by the curses
 // library the way the trainer reads its terminal (raw, keypad, no delay,
-// UTF-8), and turned into the PC's keys. Every key is one non-zero byte or a
-// zero byte and a scan code the program knows, and a typed character comes
-// out as its own code-page-437 byte.
+// UTF-8, the mouse reported), and turned into the PC's keys and mouse events.
+// Every key is one non-zero byte or a zero byte and a scan code the program
+// knows, a typed character comes out as its own code-page-437 byte, and a
+// mouse event lies on the screen.
 //   input: a byte choosing the terminal type, then the bytes it sends.
 #include <curses.h>
 #include <unistd.h>
@@ -11,11 +12,13 @@
 #include <clocale>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/terminal_mouse.h"
 
 using namespace keylark;
 
@@ -50,6 +53,8 @@ struct Terminals {
       noecho();
       keypad(stdscr, TRUE);
       nodelay(stdscr, TRUE);
+      mouseinterval(0);
+      mousemask(TerminalMouseMask(), nullptr);
     }
   }
 };
@@ -79,6 +84,17 @@ void CheckKey(bool isFunctionKey, wint_t ch, const std::string& k) {
   if (ch == '\n' || ch == '\r' || ch == 8 || ch == 127) return;  // Enter and Backspace
   fuzz::Check(ch < 128 ? byte == ch : Cp437ToUnicode(byte) == ch,
               "a typed character comes out as its own byte");
+}
+
+void CheckMouse(int width) {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return;
+  const std::optional<MouseEvent> mouse =
+      DecodeTerminalMouse(event.bstate, event.y, event.x, width);
+  if (!mouse) return;
+  fuzz::Check(mouse->row >= 1 && mouse->row <= TextScreen::kRows && mouse->column >= 1 &&
+                  mouse->column <= width,
+              "a mouse event lies on the screen");
 }
 
 }  // namespace
@@ -114,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nothing = 0;
     const bool isFunctionKey = status == KEY_CODE_YES;
     if (isFunctionKey && ch == KEY_RESIZE) continue;
+    if (isFunctionKey && ch == KEY_MOUSE) {
+      // The screen 80 columns wide, or 40 drawn two cells a column.
+      CheckMouse(data[0] % 2 == 0 ? 80 : 40);
+      continue;
+    }
     CheckKey(isFunctionKey, ch, DecodeTerminalKey(isFunctionKey, static_cast<int>(ch)));
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -178,6 +179,7 @@ void TerminalSession::Pump(int milliseconds) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+    FollowModes(std::string_view(buffer, static_cast<size_t>(n)));
   }
 }
 
@@ -190,6 +192,54 @@ void TerminalSession::Type(std::string_view bytes) {
       done += static_cast<size_t>(n);
     } else {
       Pump(10);
+    }
+  }
+}
+
+bool TerminalSession::MouseReported() const {
+  for (const int mode : {1000, 1002, 1003}) {
+    const auto it = modes_.find(mode);
+    if (it != modes_.end() && it->second) return true;
+  }
+  return false;
+}
+
+std::string TerminalSession::Click(int row, int column) {
+  if (!MouseReported()) return {};
+  std::string bytes;
+  const auto sgr = modes_.find(1006);
+  if (sgr != modes_.end() && sgr->second) {
+    const std::string cell = std::to_string(column) + ";" + std::to_string(row);
+    bytes = "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
+  } else {
+    const char x = static_cast<char>(32 + column);
+    const char y = static_cast<char>(32 + row);
+    bytes = std::string("\x1b[M ") + x + y + "\x1b[M#" + x + y;
+  }
+  Type(bytes);
+  return bytes;
+}
+
+void TerminalSession::FollowModes(std::string_view bytes) {
+  std::string text = unfinishedMode_ + std::string(bytes);
+  unfinishedMode_.clear();
+  static constexpr std::string_view kIntro = "\x1b[?";
+  for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b', at + 1)) {
+    const std::string_view rest = std::string_view(text).substr(at);
+    const size_t end = text.find_first_not_of("0123456789;", at + kIntro.size());
+    // A sequence cut off at the end of a read is finished by the next one.
+    if ((rest.size() < kIntro.size() && kIntro.substr(0, rest.size()) == rest) ||
+        (rest.substr(0, kIntro.size()) == kIntro && end == std::string::npos)) {
+      unfinishedMode_ = std::string(rest);
+      return;
+    }
+    if (rest.substr(0, kIntro.size()) != kIntro || (text[end] != 'h' && text[end] != 'l')) continue;
+    const std::string list = text.substr(at + kIntro.size(), end - at - kIntro.size());
+    for (size_t from = 0; from <= list.size();) {
+      const size_t semicolon = std::min(list.find(';', from), list.size());
+      if (semicolon > from)
+        modes_[std::stoi(list.substr(from, semicolon - from))] = text[end] == 'h';
+      from = semicolon + 1;
     }
   }
 }

@@ -38,6 +38,10 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   void Type(std::string_view bytes);
+  // The first button pressed and released at a cell, as the terminal reports
+  // it: only when the program has asked for mouse reports, in the form it
+  // asked for (SGR or the older one). Returns what went to the program.
+  std::string Click(int row, int column);
   void Resize(int rows, int columns);
   void Signal(int sig);
   void CloseTerminal();  // closes the master side: the terminal window is gone
@@ -61,6 +65,8 @@ class TerminalSession {
   bool AlternateScreen() const { return alternateScreen_; }
   bool AlternateScreenWasUsed() const { return alternateScreenUsed_; }
   bool CursorVisible() const { return cursorVisible_; }
+  // Whether the program has the terminal report the mouse.
+  bool MouseReported() const;
   struct termios Modes() const;
 
   const std::filesystem::path& Folder() const { return folder_; }
@@ -81,6 +87,12 @@ class TerminalSession {
   bool alternateScreen_ = false;
   bool alternateScreenUsed_ = false;
   bool cursorVisible_ = true;
+  // The terminal modes the program set and reset (DEC private modes), read
+  // from its output: the emulator takes only the first mode of a sequence
+  // that names several, as ncurses sends the mouse modes.
+  void FollowModes(std::string_view bytes);
+  std::map<int, bool> modes_;
+  std::string unfinishedMode_;
 };
 
 // The palette index of a cell's colour, or -1 for the terminal's default.

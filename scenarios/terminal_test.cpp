@@ -29,6 +29,7 @@ void ExpectTerminalRestored(TerminalSession& t) {
   const struct termios modes = t.Modes();
   EXPECT_NE(modes.c_lflag & ICANON, 0U) << "line editing is still off";
   EXPECT_NE(modes.c_lflag & ECHO, 0U) << "echo is still off";
+  EXPECT_FALSE(t.MouseReported()) << "the terminal still reports the mouse";
 }
 
 int ExitCode(const std::optional<int>& status) {
@@ -209,6 +210,57 @@ TEST(RealTerminal, WithoutColoursTheSelectionIsReversedAndShadowsStayDark) {
     const uint32_t ch = t.Cell(row, column).chars[0];
     EXPECT_TRUE(ch == 0 || ch == ' ') << row << "," << column << "\n" << t.Text();
     EXPECT_FALSE(t.Cell(row, column).attrs.reverse);
+  }
+}
+
+TEST(RealTerminal, AClickOnHelpOpensTheHelpPullDown) {
+  TerminalSession t({});
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  // A screen that reads keys alone leaves the mouse to the terminal.
+  EXPECT_FALSE(t.MouseReported());
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t) && t.MouseReported(); })) << t.Text();
+  // Reported in the SGR form, which has no limit on the column.
+  EXPECT_EQ(t.Click(2, 50), "\x1b[<0;50;2M\x1b[<0;50;2m");
+  ASSERT_TRUE(t.WaitForText("General and Getting Started")) << t.Text();
+  // A click outside closes it and leaves the bar.
+  t.Click(20, 10);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.Text().find("General and Getting Started") == std::string::npos;
+  })) << t.Text();
+  EXPECT_EQ(ForegroundIndex(t.Cell(2, 49)), kBrightYellow);  // Help still the current title
+  // Quit and its first item, typed as the terminal would send them.
+  t.Type("\x1b[<0;57;2M\x1b[<0;57;2m");
+  ASSERT_TRUE(t.WaitForText("Resume")) << t.Text();
+  t.Type("\x1b[<0;58;4M\x1b[<0;58;4m");
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 0);
+  ExpectTerminalRestored(t);
+}
+
+TEST(RealTerminal, AMouseReportWhereTheProgramTakesNoMouseIsNoKey) {
+  TerminalSession t({});
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  // Reports sent all the same (a terminal another program left reporting)
+  // are read whole and dropped: as keys they would leave the title screen.
+  t.Type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;10;5M\x1b[<2;3;3M");
+  t.Settle(0.3);
+  EXPECT_TRUE(ShowsTitle(t)) << t.Text();
+  EXPECT_FALSE(t.MouseReported());
+  t.Type("x");
+  EXPECT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+}
+
+TEST(RealTerminal, EndingWhereTheMouseIsReportedGivesItBackToTheTerminal) {
+  for (const int sig : {SIGTERM, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession t({});
+    ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+    t.Type("x");
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t) && t.MouseReported(); })) << t.Text();
+    t.Signal(sig);
+    const int code = ExitCode(t.WaitForExit());
+    EXPECT_TRUE(code == 128 + sig || code == 1000 + sig) << code;
+    ExpectTerminalRestored(t);
   }
 }
 

@@ -103,8 +103,12 @@ class ProgramState {
  public:
   explicit ProgramState(Platform& platform) : platform_(platform) {
     platform_.SetCtrlCIsKeyWhen([this] { return SystemSecured != 0; });
+    platform_.SetMouseOffWhen([this] { return SystemSecured != 0; });
   }
-  ~ProgramState() { platform_.SetCtrlCIsKeyWhen(nullptr); }
+  ~ProgramState() {
+    platform_.SetCtrlCIsKeyWhen(nullptr);
+    platform_.SetMouseOffWhen(nullptr);
+  }
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 

@@ -8,7 +8,13 @@ namespace keylark {
 
 bool MoreToCome(ProgramState& st) {
   DrawMessage(st, "More");
-  return st.Pc().WaitKey() != std::string(key::kEscText);
+  for (;;) {
+    const Input in = st.Pc().WaitInput();
+    if (!in.mouse) return in.key != key::kEscText;
+    // The wheel turned down reads on; pages do not go back, and a click is
+    // no key.
+    if (in.mouse->kind == MouseEvent::Kind::WheelDown) return true;
+  }
 }
 
 bool PagedRows::Write(int column, std::string_view text) {

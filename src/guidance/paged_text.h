@@ -11,8 +11,9 @@
 
 namespace keylark {
 
-// The "More" message between two pages; waits for a key like any message.
-// False when the key was Esc: the reader has seen enough.
+// The "More" message between two pages; waits for a key like any message, or
+// the mouse wheel turned down. False when the key was Esc: the reader has
+// seen enough.
 bool MoreToCome(ProgramState& st);
 
 // Writes rows down the screen from firstRow to lastRow; when they are full,

@@ -4,14 +4,56 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "platform/platform_error.h"
 
 namespace keylark {
 namespace fs = std::filesystem;
+
+namespace {
+
+// A number of a mouse event's cell, all of `text` and within [1, most].
+int CellNumber(std::string_view text, int most) {
+  int n = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return problem == std::errc() && end == text.data() + text.size() && n >= 1 && n <= most ? n : 0;
+}
+
+// "{Click 7,4}" and the like: the mouse events of a script item, or nothing
+// when the name is no mouse event's.
+std::optional<std::vector<MouseEvent>> ParseMouse(const std::string& name) {
+  using Kind = MouseEvent::Kind;
+  static const std::map<std::string, std::pair<Kind, int>> kEvents = {
+      {"Click", {Kind::Click, 1}},
+      {"DoubleClick", {Kind::Click, 2}},
+      {"WheelUp", {Kind::WheelUp, 1}},
+      {"WheelDown", {Kind::WheelDown, 1}},
+  };
+  const size_t blank = name.find(' ');
+  const auto it = kEvents.find(name.substr(0, blank));
+  if (it == kEvents.end()) return std::nullopt;
+  const std::string_view cell =
+      blank == std::string::npos ? std::string_view() : std::string_view(name).substr(blank + 1);
+  const size_t comma = cell.find(',');
+  const int row =
+      comma == std::string_view::npos ? 0 : CellNumber(cell.substr(0, comma), TextScreen::kRows);
+  const int column = comma == std::string_view::npos
+                         ? 0
+                         : CellNumber(cell.substr(comma + 1), TextScreen::kColumns);
+  if (row == 0 || column == 0) {
+    throw std::invalid_argument("a mouse event needs a row and a column on the screen: {" + name +
+                                "}");
+  }
+  const auto [kind, count] = it->second;
+  return std::vector<MouseEvent>(static_cast<size_t>(count), MouseEvent{kind, row, column});
+}
+
+}  // namespace
 
 std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
   static const std::map<std::string, std::string> kNamed = {
@@ -51,6 +93,10 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
         throw std::invalid_argument("a wait takes a positive number of seconds: {" + name + "}");
       }
       out.push_back({"", seconds});
+      continue;
+    }
+    if (auto events = ParseMouse(name)) {
+      for (const MouseEvent& e : *events) out.push_back({"", 0.0, e});
       continue;
     }
     if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
@@ -118,7 +164,7 @@ void HeadlessPlatform::Type(const std::string& script) {
   for (auto& k : ParseKeyScript(script)) keys_.push_back(std::move(k));
 }
 
-std::string HeadlessPlatform::ReadKey() {
+Input HeadlessPlatform::ReadInput() {
   while (!keys_.empty() && keys_.front().delaySeconds > 0.0) {
     if (heldUntil_ < 0.0) heldUntil_ = clock_ + keys_.front().delaySeconds;
     if (clock_ < heldUntil_) return {};
@@ -126,9 +172,9 @@ std::string HeadlessPlatform::ReadKey() {
     keys_.pop_front();
   }
   if (keys_.empty()) return {};
-  std::string k = keys_.front().key;
+  Input in{std::move(keys_.front().key), keys_.front().mouse};
   keys_.pop_front();
-  return k;
+  return in;
 }
 
 void HeadlessPlatform::Wait() {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,12 +25,15 @@ class ScriptExhausted : public std::runtime_error {
 // Key script notation: plain characters stand for themselves; named keys go in
 // braces: {Enter} {Esc} {Bksp} {Tab} {Space} {Up} {Down} {Left} {Right} {Home}
 // {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F10} {Ctrl-C} {LBrace}; {Wait 2.5}
-// holds the keys after it back until 2.5 more virtual seconds have passed. A
-// script that cannot be read throws std::invalid_argument (std::out_of_range
-// for a number too large).
+// holds the keys after it back until 2.5 more virtual seconds have passed.
+// The mouse at row R, column C: {Click R,C}, {DoubleClick R,C} (two clicks at
+// once), {WheelUp R,C} and {WheelDown R,C} (one notch each). A script that
+// cannot be read throws std::invalid_argument (std::out_of_range for a number
+// too large).
 struct ScriptedKey {
   std::string key;
   double delaySeconds = 0.0;  // > 0 for a wait marker
+  std::optional<MouseEvent> mouse;
 };
 std::vector<ScriptedKey> ParseKeyScript(const std::string& script);
 
@@ -77,7 +81,7 @@ class HeadlessPlatform : public Platform {
 
   // Queues keys in script notation (see above).
   void Type(const std::string& script);
-  size_t KeysLeft() const { return keys_.size(); }
+  size_t KeysLeft() const { return keys_.size() + (HoldsInput() ? 1 : 0); }
 
   void PlayMusic(const std::string& macro) override;
   void Bell() override { ++bells_; }
@@ -87,6 +91,9 @@ class HeadlessPlatform : public Platform {
   double SecondsSinceMidnight() override { return clock_; }
   std::string DateText() override { return date_; }
   std::string TimeText() override;
+
+  // Whether the program has the mouse reported now, as a terminal would.
+  bool MouseReported() const { return mouseReported_; }
 
   void SetClock(double seconds) { clock_ = seconds; }
   void SetDate(std::string date) { date_ = std::move(date); }
@@ -109,7 +116,8 @@ class HeadlessPlatform : public Platform {
   std::string Dump();
 
  protected:
-  std::string ReadKey() override;
+  Input ReadInput() override;
+  void ReportMouse(bool on) override { mouseReported_ = on; }
   // Fails instead of hanging when the script has run out; advances the clock.
   void Wait() override;
   void Sound(double frequency, double ticks) override;
@@ -123,6 +131,7 @@ class HeadlessPlatform : public Platform {
   std::vector<ToneEvent> tones_;
   std::vector<std::string> music_;
   int bells_ = 0;
+  bool mouseReported_ = false;
   MemoryPrinter* printer_ = nullptr;
 };
 

@@ -17,11 +17,83 @@ double Platform::Random() {
   return std::generate_canonical<double, 53>(random_);
 }
 
+namespace {
+
+// A second click in the same cell within this time is a double click.
+constexpr double kDoubleClickSeconds = 0.4;
+
+}  // namespace
+
 std::string Platform::PollKey() {
+  // Whoever reads keys alone here has no use for the mouse.
+  WantMouse(false);
   CheckEnd();
-  std::string k = ReadKey();
-  if (k == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
-  return k;
+  Input in = NextInput();
+  while (in.mouse) in = NextInput();
+  if (in.key == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
+  return in.key;
+}
+
+Input Platform::WaitInput() {
+  for (;;) {
+    const bool mouse = MouseOn();
+    WantMouse(mouse);
+    CheckEnd();
+    Input in = NextInput();
+    if (in.mouse) {
+      if (mouse) return {{}, Completed(*in.mouse)};
+      continue;
+    }
+    if (!in.key.empty()) {
+      if (in.key == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
+      return in;
+    }
+    Idle();
+  }
+}
+
+void Platform::WantMouse(bool on) {
+  if (on == reportingMouse_) return;
+  reportingMouse_ = on;
+  ReportMouse(on);
+}
+
+Input Platform::NextInput() {
+  if (readAhead_) {
+    Input in = std::move(*readAhead_);
+    readAhead_.reset();
+    return in;
+  }
+  return ReadInput();
+}
+
+// Makes a click a double click when it follows one in its cell closely, and
+// gathers the notches of a wheel turn that are already waiting: a page turned
+// by the wheel must not fly past the pages after it.
+MouseEvent Platform::Completed(MouseEvent event) {
+  if (event.IsClick()) {
+    const double now = SecondsSinceMidnight();
+    const bool twice = lastClick_ && lastClick_->row == event.row &&
+                       lastClick_->column == event.column && now >= lastClick_->seconds &&
+                       now - lastClick_->seconds <= kDoubleClickSeconds;
+    event.kind = twice ? MouseEvent::Kind::DoubleClick : MouseEvent::Kind::Click;
+    // A third click starts a new pair.
+    if (twice) {
+      lastClick_.reset();
+    } else {
+      lastClick_ = LastClick{now, event.row, event.column};
+    }
+    return event;
+  }
+  for (;;) {
+    Input next = NextInput();
+    if (next.mouse && next.mouse->kind == event.kind) {
+      event.steps += next.mouse->steps;
+      continue;
+    }
+    if (!next.Empty()) readAhead_ = std::move(next);
+    return event;
+  }
 }
 
 void Platform::Idle() {

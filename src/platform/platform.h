@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/printer.h"
 #include "platform/text_screen.h"
 
@@ -54,6 +56,16 @@ class Platform {
   // screen first. Every polling loop calls this so that none spins a core.
   void Idle();
 
+  // Mouse: waits for a key or, while the mouse is on, a mouse event. Only the
+  // screens that act on the mouse read it here; every other read drops mouse
+  // events, so that a click never reaches a screen as a stray key. The
+  // terminal reports the mouse only while the program waits here, so that
+  // elsewhere its own text selection works.
+  Input WaitInput();
+  // While the condition holds the mouse is off: a candidate locked into a
+  // test must have nothing to click.
+  void SetMouseOffWhen(std::function<bool()> condition) { mouseOff_ = std::move(condition); }
+
   // Tone generator. Blocks for the duration; frequency 32767 is silence. A
   // negative duration is an illegal function call, as on the PC.
   void PlayTone(double frequency, double ticks);
@@ -91,8 +103,12 @@ class Platform {
 
  protected:
   // The primitives the rules above are built on.
-  virtual std::string ReadKey() = 0;  // a key as the device gives it, or ""
-  virtual void Wait() = 0;            // Idle without the checks
+  // A key or a mouse event as the device gives it (a click for every press of
+  // the first button), or nothing.
+  virtual Input ReadInput() = 0;
+  // Turns the device's mouse reports on or off; called when that changes.
+  virtual void ReportMouse(bool /*on*/) {}
+  virtual void Wait() = 0;  // Idle without the checks
   virtual void Sound(double frequency, double ticks) = 0;
   // Throws EndProgram when the program must end at once whatever it is doing
   // (a termination signal, the keyboard gone). Checked at every key poll, wait
@@ -102,6 +118,9 @@ class Platform {
   void ShowSoundNotice(const std::string& text) {
     if (soundNotice_) soundNotice_(text);
   }
+
+  // True while an input read after a wheel turn waits to be taken.
+  bool HoldsInput() const { return readAhead_.has_value(); }
 
   void SetFiles(std::unique_ptr<FileSystem> files) { files_ = std::move(files); }
   void SetPrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
@@ -113,6 +132,23 @@ class Platform {
   std::mt19937_64 random_{12345};
   std::function<bool()> ctrlCIsKey_;
   std::function<void(const std::string&)> soundNotice_;
+  std::function<bool()> mouseOff_;
+
+  // Mouse state: whether the device reports it, an input read ahead while a
+  // burst of wheel notches was gathered, and the last click, which a second
+  // one in its cell soon after makes a double click.
+  struct LastClick {
+    double seconds;
+    int row;
+    int column;
+  };
+  bool MouseOn() const { return !(mouseOff_ && mouseOff_()); }
+  void WantMouse(bool on);
+  Input NextInput();
+  MouseEvent Completed(MouseEvent event);
+  bool reportingMouse_ = false;
+  std::optional<Input> readAhead_;
+  std::optional<LastClick> lastClick_;
 };
 
 }  // namespace keylark

@@ -24,12 +24,12 @@ class ListPlatform : public Platform {
   std::string TimeText() override { return {}; }
 
  protected:
-  std::string ReadKey() override {
+  Input ReadInput() override {
     log.emplace_back("read");
     if (keys.empty()) return {};
     std::string k = keys.front();
     keys.pop_front();
-    return k;
+    return {k, std::nullopt};
   }
   void Wait() override { log.emplace_back("wait"); }
   void Sound(double /*frequency*/, double /*ticks*/) override {

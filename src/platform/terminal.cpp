@@ -25,6 +25,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/terminal_mouse.h"
 
 namespace keylark {
 namespace {
@@ -58,11 +59,12 @@ void OnResize(int /*sig*/) {
   Wake();
 }
 
-// Async-signal-safe restore for crashes: the saved terminal modes, the main
-// screen, a visible cursor and plain colours, then the default action.
+// Async-signal-safe restore for crashes: the saved terminal modes, no mouse
+// reports, the main screen, a visible cursor and plain colours, then the
+// default action.
 void OnCrashSignal(int sig) {
   if (gHaveSavedTermios != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedTermios);
-  static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+  static const char kReset[] = "\033[?1000l\033[?1006l\033[0m\033[?25h\033[?1049l\r\n";
   ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)ignored;
   std::signal(sig, SIG_DFL);
@@ -212,6 +214,12 @@ void Terminal::Start() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   curs_set(0);
+  // Mouse reports are read as such from the start, so that one arriving while
+  // the program has them off is dropped whole instead of read as keys; the
+  // terminal sends them only when a screen asks (ReportMouse).
+  mouseinterval(0);
+  mousemask(TerminalMouseMask(), nullptr);
+  mousemask(0, nullptr);
   traits_.colours = StartColours();
   started_ = true;
   forceFull_ = true;
@@ -343,7 +351,7 @@ void Terminal::Draw(const TextScreen& screen, bool ctrlCEnds) {
   forceFull_ = false;
 }
 
-std::string Terminal::ReadKey(bool keepCtrlC) {
+Input Terminal::ReadInput(bool keepCtrlC) {
   if (!started_) return {};
   TakeResize();
   for (;;) {
@@ -354,14 +362,29 @@ std::string Terminal::ReadKey(bool keepCtrlC) {
       forceFull_ = true;
       continue;
     }
-    std::string k = DecodeTerminalKey(status == KEY_CODE_YES, static_cast<int>(ch));
-    if (k.empty()) continue;
+    Input in;
+    if (status == KEY_CODE_YES && ch == KEY_MOUSE) {
+      in.mouse = ReadMouse();
+    } else {
+      in.key = DecodeTerminalKey(status == KEY_CODE_YES, static_cast<int>(ch));
+    }
+    if (in.Empty()) continue;
     if (tooSmall_ || Small()) {
-      if (keepCtrlC && k == "\x03") return k;
+      if (keepCtrlC && in.key == "\x03") return in;
       continue;
     }
-    return k;
+    return in;
   }
+}
+
+std::optional<MouseEvent> Terminal::ReadMouse() const {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return std::nullopt;
+  return DecodeTerminalMouse(event.bstate, event.y, event.x, drawnWidth_);
+}
+
+void Terminal::ReportMouse(bool on) {
+  if (started_) mousemask(on ? TerminalMouseMask() : 0, nullptr);
 }
 
 void Terminal::Beep() {

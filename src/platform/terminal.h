@@ -4,10 +4,12 @@
 // to end it, crash signals included.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/terminal_cells.h"
 #include "platform/text_screen.h"
 
@@ -35,10 +37,13 @@ class Terminal {
   // Shows the cell store (changed cells only) and the cursor, or the notice
   // asking for a larger terminal, which tells whether Ctrl-C ends the program.
   void Draw(const TextScreen& screen, bool ctrlCEnds);
-  // One key without waiting, in PC form; "" when none. Handles resizes. While
-  // the too-small notice shows, keys are dropped, Ctrl-C excepted when
-  // `keepCtrlC`: the screen they would act on cannot be seen.
-  std::string ReadKey(bool keepCtrlC);
+  // One key without waiting, in PC form, or a mouse event; nothing when none.
+  // Handles resizes. While the too-small notice shows, keys and the mouse are
+  // dropped, Ctrl-C excepted when `keepCtrlC`: the screen they would act on
+  // cannot be seen.
+  Input ReadInput(bool keepCtrlC);
+  // Has the terminal report the mouse or not (its own text selection then).
+  void ReportMouse(bool on);
   // Blocks until input may be waiting, a signal or a resize has come, or
   // `milliseconds` have passed. Notices the end of the input.
   void WaitForInput(int milliseconds);
@@ -51,6 +56,7 @@ class Terminal {
 
  private:
   void TakeResize();
+  std::optional<MouseEvent> ReadMouse() const;
   void DrawCell(int y, int x, const TerminalCell& cell);
   bool Small() const;
   void ShowTooSmall(bool ctrlCEnds);

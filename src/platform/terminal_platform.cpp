@@ -84,9 +84,9 @@ void TerminalPlatform::CheckEnd() {
   }
 }
 
-std::string TerminalPlatform::ReadKey() {
+Input TerminalPlatform::ReadInput() {
   TendSound();
-  return terminal_.ReadKey(!CtrlCIsKey());
+  return terminal_.ReadInput(!CtrlCIsKey());
 }
 
 void TerminalPlatform::Wait() {

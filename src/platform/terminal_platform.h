@@ -26,7 +26,8 @@ class TerminalPlatform : public Platform {
   std::string TimeText() override;
 
  protected:
-  std::string ReadKey() override;
+  Input ReadInput() override;
+  void ReportMouse(bool on) override { terminal_.ReportMouse(on); }
   void Wait() override;
   void Sound(double frequency, double ticks) override;
   void CheckEnd() override;

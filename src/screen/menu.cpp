@@ -39,6 +39,30 @@ int LongestLabel(const MenuTables& tables, int title, int itemCount) {
   return longest;
 }
 
+// The columns a label takes on the screen: the markers are not shown.
+int ShownLength(const std::string& label, char marker) {
+  int length = 0;
+  bool hotNext = false;
+  for (char ch : label) {
+    if (ch == marker && !hotNext) {
+      hotNext = true;
+      continue;
+    }
+    hotNext = false;
+    ++length;
+  }
+  return length;
+}
+
+// The title shown at a column of the bar, or 0.
+int TitleAt(const MenuTables& tables, char marker, int column) {
+  for (int t = 1; t <= TitleCount(tables); ++t) {
+    const int first = TitleColumn(tables, t);
+    if (column >= first && column < first + ShownLength(tables.Titles[t], marker)) return t;
+  }
+  return 0;
+}
+
 void DrawTitle(const ScreenContext& ui, const MenuTables& tables, int title, char marker,
                const MenuColours& colours, int mode) {
   if (title < 1) return;
@@ -106,6 +130,31 @@ int ItemOfHotLetter(const MenuTables& tables, int title, int itemCount, char mar
   return chosen;
 }
 
+// What a click does in the open pull-down of `title`, drawn in `box` (its
+// border included): the item it chooses, 0 for none, a click on another title
+// or kPullDownClosed. A blank item is left to the keys that reach it: a click
+// in empty space must not choose anything.
+int PullDownClick(const MenuTables& tables, int title, const ScreenRect& box, char marker,
+                  const MouseEvent& click) {
+  if (click.row >= box.top && click.row <= box.bottom && click.column >= box.left &&
+      click.column <= box.right) {
+    const int item = click.row - box.top;
+    if (click.row == box.bottom || item < 1 || click.column == box.left ||
+        click.column == box.right) {
+      return 0;
+    }
+    const std::string& label = tables.Labels[title][static_cast<size_t>(item)];
+    const bool blank = label.find_first_not_of(std::string(" ") + marker) == std::string::npos;
+    return blank ? 0 : item;
+  }
+  if (click.row == 2) {
+    const int clicked = TitleAt(tables, marker, click.column);
+    if (clicked == title) return 0;
+    if (clicked != 0) return PullDownTitleClick(clicked);
+  }
+  return kPullDownClosed;
+}
+
 }  // namespace
 
 int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,
@@ -126,7 +175,23 @@ int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, in
   int current = 1;
   drawItem(current, 2);
   for (;;) {
-    const std::string k = ui.pc.WaitKey();
+    const Input in = ui.pc.WaitInput();
+    if (in.mouse) {
+      // The wheel has nothing to scroll here.
+      if (in.mouse->IsWheel()) continue;
+      const ScreenRect box{.top = rowBase,
+                           .left = labelColumn - 2,
+                           .bottom = rowBase + itemCount + 1,
+                           .right = labelColumn + m + 1};
+      const int clicked = PullDownClick(tables, title, box, marker, *in.mouse);
+      if (clicked == 0) continue;
+      if (clicked > 0) {
+        drawItem(current, 1);
+        drawItem(clicked, 2);
+      }
+      return clicked;
+    }
+    const std::string& k = in.key;
     if (key::IsExtended(k)) {
       const int next = PullDownMove(static_cast<unsigned char>(k[1]), current, itemCount);
       if (next == kPreviousTitle || next == kNextTitle) return next;
@@ -157,6 +222,13 @@ namespace {
 // The bar's answer to one key: the title that is current after it, and
 // whether its pull-down opens (or the user left with Esc).
 enum class BarAction { Stay, Open, Leave };
+
+BarAction BarClick(const MenuTables& tables, char marker, const MouseEvent& click, int& current) {
+  const int clicked = click.IsClick() && click.row == 2 ? TitleAt(tables, marker, click.column) : 0;
+  if (clicked == 0) return BarAction::Stay;
+  current = clicked;
+  return BarAction::Open;
+}
 
 BarAction BarKey(const MenuTables& tables, int titles, char marker, const std::string& k,
                  int& current) {
@@ -201,7 +273,8 @@ struct BarStyle {
 };
 
 // Opens the pull-downs from `current` on, moving between them with Left and
-// Right, until an item is chosen (its number, `current` its title) or Esc (0).
+// Right or a click on a title, until an item is chosen (its number, `current`
+// its title), Esc (0) or a click outside them (kPullDownClosed).
 int RunPullDowns(const ScreenContext& ui, const MenuTables& tables, const BarStyle& style,
                  int& current) {
   const int titles = TitleCount(tables);
@@ -227,10 +300,12 @@ int RunPullDowns(const ScreenContext& ui, const MenuTables& tables, const BarSty
     const int before = current;
     if (result == kPreviousTitle) current = current == 1 ? titles : current - 1;
     if (result == kNextTitle) current = current == titles ? 1 : current + 1;
+    if (result <= PullDownTitleClick(1)) current = ClickedTitle(result);
     DrawTitle(ui, tables, before, marker, colours, 1);
     DrawTitle(ui, tables, current, marker, colours, 2);
     RestoreScreenArea(screen, covered, saved, ScreenSegment(screen));
     if (result == kPullDownEscape) return 0;
+    if (result == kPullDownClosed) return kPullDownClosed;
   }
 }
 
@@ -247,18 +322,20 @@ void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, 
   DrawTitle(ui, tables, current, marker, colours, 2);
   for (;;) {
     const int previous = current;
-    const BarAction action = BarKey(tables, titles, marker, ui.pc.WaitKey(), current);
+    const Input in = ui.pc.WaitInput();
+    const BarAction action = in.mouse ? BarClick(tables, marker, *in.mouse, current)
+                                      : BarKey(tables, titles, marker, in.key, current);
     if (action == BarAction::Leave) break;
     DrawTitle(ui, tables, previous, marker, colours, 1);
     DrawTitle(ui, tables, current, marker, colours, 2);
     if (action == BarAction::Open) {
       const int chosen = RunPullDowns(ui, tables, {marker, shadow, colours}, current);
-      if (chosen != 0) {
-        title = current;
-        item = chosen;
-        return;
-      }
-      break;
+      // A click outside the pull-down closes it; the bar stays.
+      if (chosen == kPullDownClosed) continue;
+      if (chosen == 0) break;
+      title = current;
+      item = chosen;
+      return;
     }
   }
   title = 0;

@@ -10,9 +10,17 @@
 namespace keylark {
 
 // What RunPullDown returns besides an item number.
-inline constexpr int kPreviousTitle = -99;  // Left arrow
-inline constexpr int kNextTitle = -98;      // Right arrow
-inline constexpr int kPullDownEscape = 27;  // Esc
+inline constexpr int kPreviousTitle = -99;   // Left arrow
+inline constexpr int kNextTitle = -98;       // Right arrow
+inline constexpr int kPullDownEscape = 27;   // Esc
+inline constexpr int kPullDownClosed = -97;  // a click outside the pull-down
+// A click on another title of the bar: that title's pull-down opens instead.
+inline constexpr int PullDownTitleClick(int title) {
+  return -100 - title;
+}
+inline constexpr int ClickedTitle(int result) {
+  return -100 - result;
+}
 inline constexpr const char* kRefusalTune = "MB L8 T240 o2 B2>C2E-1.";
 
 inline constexpr int kTitleCount = 7;
@@ -31,6 +39,8 @@ struct MenuColours {
 };
 
 // Runs the bar until an item is chosen (title and item set) or Esc (both 0).
+// The mouse: a click on a title opens its pull-down, a click on an item
+// chooses it, a click elsewhere closes the pull-down and the bar stays.
 void RunMenuBar(const ScreenContext& ui, const MenuTables& tables, char marker, int shadow,
                 const MenuColours& colours, int& title, int& item);
 int RunPullDown(const ScreenContext& ui, const MenuTables& tables, int title, int itemCount,

@@ -127,6 +127,48 @@ int MovedSelection(unsigned char scan, int selection, int count) {
   return selection;
 }
 
+// The number (from 1) of the name shown in a cell, or 0: a name's eight
+// columns, not the blanks after it.
+int NameAt(const MouseEvent& click, int firstRow, int count) {
+  const int line = click.row - 7;
+  const int offset = click.column - 4;
+  if (line < 0 || line >= kFileListRows || offset < 0 || offset % 12 >= 8 || offset / 12 >= 6) {
+    return 0;
+  }
+  const int number = (firstRow + line) * 6 + offset / 12 + 1;
+  return number <= count ? number : 0;
+}
+
+// A notch of the wheel moves the choice a row, as far as the list goes but
+// not round it: the wheel scrolls, it does not wrap.
+int WheelMoved(MouseEvent::Kind kind, int selection, int count) {
+  if (kind == MouseEvent::Kind::WheelDown && (selection - 1) / 6 < (count - 1) / 6) {
+    return std::min(selection + 6, count);
+  }
+  if (kind == MouseEvent::Kind::WheelUp && selection > 6) return selection - 6;
+  return selection;
+}
+
+// The mouse in the chooser: a click chooses a name as the arrows do, a double
+// click on it takes it as Enter does (true), the wheel moves through the rows.
+// `clicked` is the name the last click here fell on: the second half of a
+// double click whose first half went to the screen before only selects.
+bool MouseChoice(const MouseEvent& event, int firstRow, int count, int& selection, int& clicked) {
+  if (event.IsWheel()) {
+    for (int n = 0; n < event.steps; ++n) selection = WheelMoved(event.kind, selection, count);
+    clicked = 0;
+    return false;
+  }
+  const int name = NameAt(event, firstRow, count);
+  if (event.kind == MouseEvent::Kind::DoubleClick && name != 0 && name == clicked) {
+    clicked = 0;
+    return true;
+  }
+  clicked = name;
+  if (name != 0) selection = name;
+  return false;
+}
+
 // The name typed after T, or the chosen one after Enter, checked by the rules
 // and given the extension whether they accept it or not. Empty for any other
 // key.
@@ -159,13 +201,19 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
   int selection = 1;
   ShowHint(st, "A+B");
   int firstRow = 0;
+  int clicked = 0;
   for (;;) {
     // More names than rows: the list scrolls so that the chosen one is seen.
     const int selectedRow = (selection - 1) / 6;
     if (selectedRow < firstRow) firstRow = selectedRow;
     if (selectedRow >= firstRow + kFileListRows) firstRow = selectedRow - kFileListRows + 1;
     ShowNames(st, names, selection, firstRow);
-    const std::string k = st.Pc().WaitKey();
+    const Input in = st.Pc().WaitInput();
+    std::string k = in.key;
+    if (in.mouse) {
+      if (!MouseChoice(*in.mouse, firstRow, count, selection, clicked)) continue;
+      k = std::string(1, key::kEnter);
+    }
     if (key::IsExtended(k)) {
       selection = MovedSelection(static_cast<unsigned char>(k[1]), selection, count);
       continue;

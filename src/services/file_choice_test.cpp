@@ -95,5 +95,68 @@ TEST_F(ChooseFileTest, MoreNamesThanRowsScrollToKeepTheChoiceInView) {
   EXPECT_NE(h.Row(23).find("F219"), std::string::npos);
 }
 
+TEST_F(ChooseFileTest, AClickChoosesANameADoubleClickTakesItAndTheWheelMovesARow) {
+  struct Case {
+    const char* script;
+    const char* chosen;
+  };
+  // A1 to A6 on row 7 from columns 4, 16, 28, 40, 52 and 64; A7 on row 8.
+  const Case cases[] = {
+      {"{Click 7,28}{Enter}", "A3.MOR"},
+      {"{Click 7,35}{Enter}", "A3.MOR"},  // the name's last column
+      {"{Click 7,36}{Enter}", "A1.MOR"},  // the blanks after it are no name
+      {"{Click 8,16}{Enter}", "A1.MOR"},  // nor is a place with no name
+      {"{Click 6,4}{Enter}", "A1.MOR"},
+      {"{DoubleClick 8,4}", "A7.MOR"},
+      {"{Click 7,40}{Wait 1}{Click 7,40}{Enter}", "A4.MOR"},  // two clicks, no double click
+      {"{DoubleClick 7,36}{Right}{Enter}", "A2.MOR"},
+      {"{WheelDown 9,9}{Enter}", "A7.MOR"},
+      {"{Right}{Right}{WheelDown 9,9}{Enter}", "A7.MOR"},   // to the short last row
+      {"{WheelDown 9,9}{WheelDown 9,9}{Enter}", "A7.MOR"},  // and no further round
+      {"{WheelDown 9,9}{Wait 1}{WheelDown 9,9}{Enter}", "A7.MOR"},
+      {"{WheelUp 9,9}{Enter}", "A1.MOR"},
+      {"{Down}{WheelUp 9,9}{Enter}", "A1.MOR"},
+      {"{Click 8,4}{WheelUp 9,9}{Right}{Enter}", "A2.MOR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Choose(FileListMode::ChoosePractice, c.script), c.chosen);
+    EXPECT_EQ(h.pc.KeysLeft(), 0U);
+  }
+  h.pc.Type("{Click 7,16}");
+  EXPECT_THROW(ChooseFile(h.st, FileListMode::ChoosePractice), ScriptExhausted);
+  EXPECT_EQ(h.Attr(7, 16), Harness::A(7, 0));  // A2 highlighted
+  EXPECT_EQ(h.Attr(7, 4), Harness::A(7, 9));
+}
+
+TEST_F(ChooseFileTest, TheSecondHalfOfADoubleClickBegunOnTheScreenBeforeOnlySelects) {
+  // The first click went to the screen before the list (a menu item under
+  // the name, say); the second, in the same cell at once, is a double click.
+  // It selects A2 as a click does; taken, it would leave the keys unread.
+  h.pc.Type("{Click 7,16}");
+  h.pc.WaitInput();
+  EXPECT_EQ(Choose(FileListMode::ChoosePractice, "{Click 7,16}{Right}{Enter}"), "A3.MOR");
+  EXPECT_EQ(h.pc.KeysLeft(), 0U);
+}
+
+TEST_F(ChooseFileTest, TheWheelScrollsAListLongerThanTheScreen) {
+  for (int i = 0; i < 120; ++i) h.Put("F" + std::to_string(100 + i) + ".MOR", "x");
+  // 127 names in 22 rows: 21 notches reach the last row, 21 back the first.
+  std::string down;
+  std::string up;
+  for (int n = 0; n < 21; ++n) {
+    down += "{WheelDown 12,40}";
+    up += "{WheelUp 12,40}";
+  }
+  h.pc.Type(down);
+  EXPECT_THROW(ChooseFile(h.st, FileListMode::ChoosePractice), ScriptExhausted);
+  EXPECT_NE(h.Row(23).find("F219"), std::string::npos);
+  EXPECT_EQ(h.Row(7).find("A1"), std::string::npos);
+  h.pc.Type(down + "{Wait 1}" + up);
+  EXPECT_THROW(ChooseFile(h.st, FileListMode::ChoosePractice), ScriptExhausted);
+  EXPECT_EQ(h.Text(7, 4, 2), "A1");
+  EXPECT_EQ(h.Attr(7, 4), Harness::A(7, 0));
+}
+
 }  // namespace
 }  // namespace keylark

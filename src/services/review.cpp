@@ -187,6 +187,28 @@ void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r
   RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }
 
+// The arrows move a line pair, the page keys seven; the comparison stops at
+// its first and last pairs.
+void Scroll(unsigned char scan, int& topRow, int rowsNeeded) {
+  if (scan == key::kUp) {
+    if (topRow > 1) topRow -= 2;
+  } else if (scan == key::kDown) {
+    if (topRow < rowsNeeded - 14) topRow += 2;
+  } else if (scan == key::kPgUp) {
+    topRow = std::max(topRow - 14, 0);
+  } else if (scan == key::kPgDn) {
+    topRow += 14;
+    if (topRow + 14 > rowsNeeded) topRow = rowsNeeded - 14;
+  }
+}
+
+// A notch of the wheel scrolls as an arrow does; a click does nothing here.
+void ScrollByWheel(const MouseEvent& event, int& topRow, int rowsNeeded) {
+  if (!event.IsWheel()) return;
+  const unsigned char scan = event.kind == MouseEvent::Kind::WheelUp ? key::kUp : key::kDown;
+  for (int n = 0; n < event.steps; ++n) Scroll(scan, topRow, rowsNeeded);
+}
+
 }  // namespace
 
 std::string FilledAnswer(const std::string& testText, const std::string& answer) {
@@ -242,16 +264,12 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
   s.ShowCursor(false);
   for (;;) {
     DrawComparison(st, test, answer, topRow, rowsNeeded);
-    const std::string k = st.Pc().WaitKey();
-    if (key::Is(k, key::kUp)) {
-      if (topRow > 1) topRow -= 2;
-    } else if (key::Is(k, key::kDown)) {
-      if (topRow < rowsNeeded - 14) topRow += 2;
-    } else if (key::Is(k, key::kPgUp)) {
-      topRow = std::max(topRow - 14, 0);
-    } else if (key::Is(k, key::kPgDn)) {
-      topRow += 14;
-      if (topRow + 14 > rowsNeeded) topRow = rowsNeeded - 14;
+    const Input in = st.Pc().WaitInput();
+    const std::string& k = in.key;
+    if (in.mouse) {
+      ScrollByWheel(*in.mouse, topRow, rowsNeeded);
+    } else if (key::IsExtended(k)) {
+      Scroll(static_cast<unsigned char>(k[1]), topRow, rowsNeeded);
     } else if (k == key::kEscText) {
       s.ResetScrollRegion();
       return;

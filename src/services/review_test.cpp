@@ -129,5 +129,33 @@ TEST_F(ReviewTest, LoadsTheRecordFromItsFile) {
   EXPECT_EQ(h.Text(11, 15, 12), "Score:  66.7");
 }
 
+TEST_F(ReviewTest, TheWheelScrollsALinePairANotchAndStopsAtBothEnds) {
+  r.testText = std::string(600, 'A');  // 10 lines, 20 rows: the top row goes from 0 to 6
+  r.answer = r.testText;
+  struct Case {
+    const char* script;
+    int rowOfLine5;  // where the number of line 5 shows
+  };
+  const Case cases[] = {
+      {"", 17},
+      {"{WheelDown 15,30}", 15},
+      {"{WheelDown 15,30}{WheelDown 15,30}{WheelDown 15,30}{WheelDown 15,30}", 11},
+      {"{WheelDown 15,30}{WheelDown 15,30}{Wait 1}{WheelUp 15,30}", 15},
+      {"{WheelUp 15,30}", 17},
+      {"{WheelDown 15,30}{Down}", 13},
+      {"{Click 15,30}{DoubleClick 20,12}", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Harness g;
+    g.pc.Type(c.script);
+    std::string name;
+    EXPECT_THROW(ReviewTestResults(g.st, name, r), ScriptExhausted);
+    EXPECT_EQ(g.Text(c.rowOfLine5, 2, 2), " 5");
+    EXPECT_EQ(g.Text(c.rowOfLine5 + 1, 2, 2), " 5");
+    EXPECT_EQ(g.pc.KeysLeft(), 0U);
+  }
+}
+
 }  // namespace
 }  // namespace keylark
