@@ -10,7 +10,7 @@ root=$(pwd)
 
 # cups brings the scheduler and the text filters the printing test runs a
 # private server with; poppler-utils reads back what that server printed.
-packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libboost-dev
+packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libsndfile1-dev libboost-dev
           libsodium-dev libcups2-dev cups cups-client cups-filters poppler-utils
           libgtest-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
           clang-format clang-tidy shellcheck python3)
