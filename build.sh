@@ -10,8 +10,11 @@ root=$(pwd)
 
 # cups brings the scheduler and the text filters the printing test runs a
 # private server with; poppler-utils reads back what that server printed.
-packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev libboost-dev
-          libsodium-dev libcups2-dev cups cups-client cups-filters poppler-utils
+# groff-base, man-db and desktop-file-utils check the manual page and the
+# desktop entry the install test installs.
+packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound2-dev
+          libsndfile1-dev libboost-dev libsodium-dev libcups2-dev cups cups-client cups-filters
+          poppler-utils groff-base man-db desktop-file-utils
           libgtest-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
           clang-format clang-tidy shellcheck python3)
 missing=()
@@ -35,7 +38,7 @@ case "${1:-run}" in
   test)
     # The quick checks first: a slip in formatting fails in seconds, not after the build.
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-    shellcheck build.sh .ci/run bench/*.sh
+    shellcheck build.sh .ci/run bench/*.sh tools/*.sh
     cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
       -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"

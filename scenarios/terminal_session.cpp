@@ -111,7 +111,11 @@ TerminalSession::TerminalSession(const Options& options,
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const std::string program = KEYLARK_PROGRAM;
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   const std::string folder = folder_.string();
 
   struct winsize size {};
@@ -126,7 +130,7 @@ TerminalSession::TerminalSession(const Options& options,
       if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) ::_exit(126);
     }
     if (options.ignoreHangUp) std::signal(SIGHUP, SIG_IGN);
-    ::execve(program.c_str(), argv, envp.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

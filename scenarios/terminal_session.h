@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keylark::testing {
 
@@ -25,8 +26,9 @@ class TerminalSession {
     // Added to (or, when empty, removed from) the environment; TERM is
     // xterm-256color, the locale C.UTF-8 and sound off unless set here.
     std::map<std::string, std::string> environment;
-    bool inputFromNull = false;  // the keyboard is /dev/null, the screen the terminal
-    bool ignoreHangUp = false;   // started with SIGHUP ignored, as under nohup
+    bool inputFromNull = false;          // the keyboard is /dev/null, the screen the terminal
+    bool ignoreHangUp = false;           // started with SIGHUP ignored, as under nohup
+    std::vector<std::string> arguments;  // the command line after the program's name
   };
 
   // Starts the program in a new temporary folder; `prepare` may put files in

@@ -100,6 +100,28 @@ TEST(RealTerminal, TitleMenuColoursAndQuitLeaveTheTerminalAsItWas) {
   ExpectTerminalRestored(t);
 }
 
+TEST(RealTerminal, DashCRunsTheTrainerInTheNamedFolder) {
+  TerminalSession::Options options;
+  options.arguments = {"-C", "lessons", "--no-sound"};
+  TerminalSession t(options, [](const fs::path& folder) {
+    fs::create_directories(folder / "lessons");
+    std::ofstream(folder / "lessons" / "LESSON.MOR.tmp~") << "partial";
+    fs::last_write_time(folder / "lessons" / "LESSON.MOR.tmp~",
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+  });
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  // The first run's settings file and the tidying of an old save are the
+  // named folder's, not the folder the trainer was started in.
+  EXPECT_TRUE(fs::exists(t.Folder() / "lessons" / "MORSE.DTA"));
+  EXPECT_FALSE(fs::exists(t.Folder() / "MORSE.DTA"));
+  EXPECT_FALSE(fs::exists(t.Folder() / "lessons" / "LESSON.MOR.tmp~"));
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+  t.Type("q\r");
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 0);
+  ExpectTerminalRestored(t);
+}
+
 TEST(RealTerminal, KeysDoNothingWhileTheTooSmallNoticeShowsAndTheScreenComesBack) {
   TerminalSession t({});
   ASSERT_TRUE(ShowsTitle(t)) << t.Text();

@@ -1,6 +1,7 @@
 #include "morse/alphabet.h"
 
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "core/frame.h"
@@ -43,60 +44,106 @@ const std::pair<const char*, char> kProsigns[] = {
 
 }  // namespace
 
+namespace {
+
+// The next group of the upper-cased text at m (1-based): one character, or a
+// "[" with at most five more, through the first "]". m moves to the group's
+// last character (past the end of the text when the group was cut short).
+std::string NextGroup(const std::string& text, size_t& m) {
+  const size_t n = text.size();
+  std::string g(1, text[m - 1]);
+  if (g[0] == '"') {
+    g = "'";
+  } else if (g[0] == '[') {
+    size_t counted = 0;
+    for (size_t k = 1; k <= 5; ++k) {
+      ++counted;
+      if (m + k > n) continue;
+      g.push_back(text[m + k - 1]);
+      if (text[m + k - 1] == ']') break;
+    }
+    m += counted;
+  }
+  return g;
+}
+
+// A prosign in brackets becomes its code, a line break [ERR].
+std::string CodeOfGroup(std::string g) {
+  for (const auto& [bracket, code] : kProsigns) {
+    if (g == bracket) g = std::string(1, code);
+  }
+  if (g == "\r") g = "!";
+  return g;
+}
+
+bool IsSendable(const std::string& g) {
+  return g == " " || (g.size() == 1 && !PatternOf(g[0]).empty());
+}
+
+// Rows 20 to 22: the group is not Morse; R lets the user retype it. Returns
+// the retyped group, or nullopt when the user let it stand as [ERR].
+std::optional<std::string> OfferRetype(ProgramState& st, const std::string& g) {
+  ClearRows(st, 20, 21);
+  st.Colour(15, st.ColourScheme.NormalBackground);
+  st.At(20, 10);
+  st.WriteLine((g + " invalid. 'Score' = Wrong [Err] unless you.....").substr(0, 71));
+  st.At(21, 10);
+  st.WriteLine("Press <R> to Retype");
+  st.Normal();
+  const std::string k = st.Pc().WaitKey();
+  if (UpperCase(k) != "R") {
+    ClearRows(st, 20, 22);
+    return std::nullopt;
+  }
+  st.At(22, 10);
+  st.Write(":-");
+  std::string typed = st.Pc().ReadLine(true);
+  if (!typed.empty() && typed[0] == '[' && typed.back() != ']') typed += "]";
+  ClearRows(st, 20, 22);
+  return UpperCase(typed);
+}
+
+}  // namespace
+
 void NormaliseText(ProgramState& st, std::string& text) {
   st.NormalisedText.clear();
   text = UpperCase(text);
-  const size_t n = text.size();
-  size_t m = 1;
-  while (m <= n) {
-    std::string g(1, text[m - 1]);
-    if (g[0] == '"') {
-      g = "'";
-    } else if (g[0] == '[') {
-      size_t counted = 0;
-      for (size_t k = 1; k <= 5; ++k) {
-        ++counted;
-        if (m + k > n) continue;
-        g.push_back(text[m + k - 1]);
-        if (text[m + k - 1] == ']') break;
-      }
-      m += counted;
-    }
+  for (size_t m = 1; m <= text.size(); ++m) {
+    std::string g = NextGroup(text, m);
     for (;;) {
-      for (const auto& [bracket, code] : kProsigns) {
-        if (g == bracket) g = std::string(1, code);
-      }
-      if (g == "\r") g = "!";
+      g = CodeOfGroup(g);
       if (g == "\b" || g == key::kEscText) {
         st.NormalisedText = g;
         return;
       }
-      if (g == " " || (g.size() == 1 && !PatternOf(g[0]).empty())) {
+      if (IsSendable(g)) {
         st.NormalisedText += g;
         break;
       }
-      ClearRows(st, 20, 21);
-      st.Colour(15, st.ColourScheme.NormalBackground);
-      st.At(20, 10);
-      st.WriteLine((g + " invalid. 'Score' = Wrong [Err] unless you.....").substr(0, 71));
-      st.At(21, 10);
-      st.WriteLine("Press <R> to Retype");
-      st.Normal();
-      const std::string k = st.Pc().WaitKey();
-      if (UpperCase(k) != "R") {
+      const std::optional<std::string> retyped = OfferRetype(st, g);
+      if (!retyped) {
         st.NormalisedText += "!";
-        ClearRows(st, 20, 22);
         break;
       }
-      st.At(22, 10);
-      st.Write(":-");
-      g = st.Pc().ReadLine(true);
-      if (!g.empty() && g[0] == '[' && g.back() != ']') g += "]";
-      g = UpperCase(g);
-      ClearRows(st, 20, 22);
+      g = *retyped;
     }
-    ++m;
   }
+}
+
+std::string NormalFormOf(const std::string& text,
+                         const std::function<void(const std::string&)>& unknown) {
+  std::string out;
+  const std::string upper = UpperCase(text);
+  for (size_t m = 1; m <= upper.size(); ++m) {
+    const std::string g = CodeOfGroup(NextGroup(upper, m));
+    if (IsSendable(g)) {
+      out += g;
+    } else {
+      if (unknown) unknown(g);
+      out += '!';
+    }
+  }
+  return out;
 }
 
 std::string DisplayFormOf(const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ std::string_view PatternOf(char symbol);
 // Upper-cases text in place and leaves its internal form in NormalisedText; a
 // symbol the table does not know is offered for retyping on rows 20 to 22.
 void NormaliseText(ProgramState& st, std::string& text);
+// The internal form of text without asking anyone: a group the table does not
+// know becomes [ERR], as when the user lets it stand, and is passed to
+// `unknown`. A backspace or Esc, which end a conversion that asks, is such a
+// group here.
+std::string NormalFormOf(const std::string& text,
+                         const std::function<void(const std::string&)>& unknown = {});
 // Leaves the bracket form of text in NormalisedText. The alphabet offers this
 // form of the conversion, as the other text operations leave their results,
 // although the screens use DisplayFormOf.

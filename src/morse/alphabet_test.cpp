@@ -1,6 +1,8 @@
 #include "morse/alphabet.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "scenarios/support.h"
 
@@ -86,6 +88,33 @@ TEST(NormaliseText, OpenBracketTakesAtMostFiveMoreCharacters) {
   tail.pc.Type("x");
   NormaliseText(tail.st, end);
   EXPECT_EQ(tail.st.NormalisedText, "!");
+}
+
+TEST(NormalFormOf, IsTheFormTheUserGetsByLettingEveryUnknownGroupStand) {
+  for (const std::string text : {"cq [ar] de \"k1\"", "a[xy]b{c}", "[abcdefg", "[a", "x\rz",
+                                 "ab\bc", "x\x1b", "\xC3\xA9", "[sos] [err] [kn]", ""}) {
+    Harness h;
+    h.pc.Type(std::string(32, 'n'));
+    std::string asked = text;
+    NormaliseText(h.st, asked);
+    std::vector<std::string> unknown;
+    const std::string quiet =
+        NormalFormOf(text, [&](const std::string& group) { unknown.push_back(group); });
+    // A backspace or Esc ends the conversion that asks; here it is a group
+    // like any other that is not Morse.
+    if (h.st.NormalisedText == "\b" || h.st.NormalisedText == "\x1b") {
+      EXPECT_NE(quiet.find('!'), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(quiet, h.st.NormalisedText) << text;
+    EXPECT_EQ(static_cast<size_t>(std::count(quiet.begin(), quiet.end(), '!')),
+              unknown.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\r')) +
+                  (text.find("[err]") != std::string::npos ? 1 : 0))
+        << text;
+  }
+  std::vector<std::string> unknown;
+  NormalFormOf("a[xy]b{", [&](const std::string& group) { unknown.push_back(group); });
+  EXPECT_EQ(unknown, (std::vector<std::string>{"[XY]", "{"}));
 }
 
 TEST(DisplayForm, BracketFormsAndTheQuotationMark) {

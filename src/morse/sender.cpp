@@ -94,31 +94,27 @@ void SendSymbol(ProgramState& st, SendState& s, char ch, SendMode mode) {
   Platform& pc = st.Pc();
   const double f = st.Settings.ToneFrequency;
   int barColumn = 10;
-  if (ch == ' ') {
-    pc.PlayTone(kSilentFrequency, 4 * s.dit);
-    if (mode == SendMode::PausedCopy || mode == SendMode::SoundOnly) BlankSpaceCue(st);
-  } else {
-    // A character without a table row is sent as a symbol gap alone.
-    for (char element : PatternOf(ch)) {
-      const bool dit = element == 'i';
-      pc.PlayTone(f, dit ? s.dit : s.dah);
-      if (st.Settings.VideoFlag == 1) {
-        st.Colour(st.ColourScheme.CodeBarForeground, 7);
-        st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
-        st.Normal();
-        barColumn += dit ? 6 : 12;
-      } else if (mode == SendMode::TestCopy || mode == SendMode::LongTestCopy) {
-        // Only a test's copy is taken while the code sounds. In the other
-        // modes a key stays in the queue for the step that reads it (the
-        // answer, or the check for Esc), as it does with the code drawn.
-        std::string keys = pc.PollKey();
-        if (!key::IsExtended(keys)) keys = UpperCase(keys);
-        if (!keys.empty()) CopyCollector(st, keys);
-      }
-      pc.PlayTone(kSilentFrequency, s.dit);
+  for (const KeyingStep& step : KeyingOf(ch, s.dit)) {
+    pc.PlayTone(step.KeyDown() ? f : kSilentFrequency, step.ticks);
+    if (step.kind == KeyingKind::WordSpace) {
+      if (mode == SendMode::PausedCopy || mode == SendMode::SoundOnly) BlankSpaceCue(st);
+    } else if (!step.KeyDown()) {
+      continue;
+    } else if (st.Settings.VideoFlag == 1) {
+      const bool dit = step.kind == KeyingKind::Dit;
+      st.Colour(st.ColourScheme.CodeBarForeground, 7);
+      st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
+      st.Normal();
+      barColumn += dit ? 6 : 12;
+    } else if (mode == SendMode::TestCopy || mode == SendMode::LongTestCopy) {
+      // Only a test's copy is taken while the code sounds. In the other
+      // modes a key stays in the queue for the step that reads it (the
+      // answer, or the check for Esc), as it does with the code drawn.
+      std::string keys = pc.PollKey();
+      if (!key::IsExtended(keys)) keys = UpperCase(keys);
+      if (!keys.empty()) CopyCollector(st, keys);
     }
   }
-  pc.PlayTone(kSilentFrequency, 2 * s.dit);
 }
 
 void ShowStartHint(ProgramState& st, SendMode mode) {
@@ -162,6 +158,21 @@ bool SendCharacter(ProgramState& st, SendState& s, char ch, SendMode mode) {
 }
 
 }  // namespace
+
+std::vector<KeyingStep> KeyingOf(char symbol, double dit) {
+  std::vector<KeyingStep> steps;
+  if (symbol == ' ') {
+    steps.push_back({KeyingKind::WordSpace, 4 * dit});
+  } else {
+    for (char element : PatternOf(symbol)) {
+      const bool isDit = element == 'i';
+      steps.push_back({isDit ? KeyingKind::Dit : KeyingKind::Dah, isDit ? dit : 3 * dit});
+      steps.push_back({KeyingKind::ElementGap, dit});
+    }
+  }
+  steps.push_back({KeyingKind::SymbolGap, 2 * dit});
+  return steps;
+}
 
 void CopyCollector(ProgramState& st, std::string& keys) {
   // Extended keys (arrows and the like) are not part of a copy.

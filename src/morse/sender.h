@@ -3,10 +3,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/program_state.h"
 
 namespace keylark {
+
+// One step of keying a character: an element, with the key down, or a gap.
+enum class KeyingKind { Dit, Dah, ElementGap, WordSpace, SymbolGap };
+struct KeyingStep {
+  KeyingKind kind;
+  double ticks;
+  bool KeyDown() const { return kind == KeyingKind::Dit || kind == KeyingKind::Dah; }
+  bool operator==(const KeyingStep&) const = default;
+};
+// How a character is keyed with a dit of `dit` ticks: each element followed by
+// a dit of silence, or for a blank four dits of silence; then the two dits
+// that end every symbol. A character without a table row is that gap alone.
+// The sender plays these; a sound file is rendered from the same steps.
+std::vector<KeyingStep> KeyingOf(char symbol, double dit);
 
 // Sends text (internal form or table symbols and blanks) in the given mode;
 // see SendMode. The test modes set mode to Finished when the test has run.

@@ -245,4 +245,12 @@ std::vector<std::string> ListAlsaDevices() {
   return lines;
 }
 
+std::string AlsaLibraryVersion() {
+  void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return "";
+  auto version = reinterpret_cast<decltype(&::snd_asoundlib_version)>(
+      ::dlsym(handle, "snd_asoundlib_version"));
+  return version != nullptr ? version() : "";
+}
+
 }  // namespace keylark

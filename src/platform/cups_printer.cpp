@@ -210,4 +210,9 @@ void SystemPrinter::Print(const std::string& printout, const std::string& title)
   active_->Print(printout, title);
 }
 
+std::string CupsLibraryVersion() {
+  return std::to_string(CUPS_VERSION_MAJOR) + "." + std::to_string(CUPS_VERSION_MINOR) + "." +
+         std::to_string(CUPS_VERSION_PATCH);
+}
+
 }  // namespace keylark

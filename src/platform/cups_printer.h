@@ -22,6 +22,9 @@ struct CupsTimeouts {
   double answerSeconds = 5.0;
 };
 
+// The CUPS library the program was built with ("2.4.2").
+std::string CupsLibraryVersion();
+
 class CupsPrinter : public Printer {
  public:
   explicit CupsPrinter(CupsTimeouts timeouts = {});

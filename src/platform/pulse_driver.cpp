@@ -419,6 +419,14 @@ std::unique_ptr<SoundDriver> OpenPulseDriver(const std::string& device, std::str
   return driver;
 }
 
+std::string PulseLibraryVersion() {
+  void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return "";
+  auto version = reinterpret_cast<decltype(&::pa_get_library_version)>(
+      ::dlsym(handle, "pa_get_library_version"));
+  return version != nullptr ? version() : "";
+}
+
 std::vector<std::string> ListPulseDevices() {
   std::vector<std::string> lines;
   PulseLibrary pa;

@@ -62,6 +62,10 @@ void RaiseToRealtime();
 // is not there or has no such device. `device` empty means the default.
 std::unique_ptr<SoundDriver> OpenPulseDriver(const std::string& device, std::string& error);
 std::unique_ptr<SoundDriver> OpenAlsaDriver(const std::string& device, std::string& error);
+// The versions of the libraries, loaded for the asking; empty when the
+// machine does not have one.
+std::string PulseLibraryVersion();
+std::string AlsaLibraryVersion();
 // One line a device: its name, two blanks, its description.
 std::vector<std::string> ListPulseDevices();
 std::vector<std::string> ListAlsaDevices();

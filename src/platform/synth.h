@@ -62,13 +62,31 @@ class Synthesizer {
   };
   double sampleRate_;
   double edge_;
+  double perEdge_;  // 1 / edge_
   double end_ = 0.0;
   uint64_t position_ = 0;
-  double phase_ = 0.0;
+  // The carrier's phase as a point on the unit circle, turned one sample at a
+  // time by the rotation of the current frequency: no sine per sample.
+  double phaseRe_ = 1.0;
+  double phaseIm_ = 0.0;
+  double rotationFrequency_ = 0.0;
+  double rotationRe_ = 1.0;
+  double rotationIm_ = 0.0;
   double lastFrequency_ = 0.0;
   bool envelopeOnly_ = false;
-  Placed& At(size_t i) { return ring_[(head_ + i) % ring_.size()]; }
-  const Placed& At(size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+  const double* stepTable_;
+  double TableStep(double x) const;
+  void SetRotation(double frequency);
+  // Turns the phase on by `samples` samples of `frequency`.
+  void AdvancePhase(double frequency, size_t samples);
+  void DropPassed(double t);
+  // The three kinds of stretch Render cuts its buffer into.
+  void RenderSilence(float* out, size_t count);
+  void RenderKeyDown(float* out, size_t count, double frequency);
+  void RenderEdge(float* out, double t);
+  // The ring's size is a power of two: a mask instead of a division.
+  Placed& At(size_t i) { return ring_[(head_ + i) & (ring_.size() - 1)]; }
+  const Placed& At(size_t i) const { return ring_[(head_ + i) & (ring_.size() - 1)]; }
   void Grow();
   // Key-down segments still within reach, oldest first, in a ring.
   std::vector<Placed> ring_;

@@ -85,6 +85,85 @@ TEST(Synthesizer, ConsecutiveTonesKeepTheKeyDownAndThePhaseContinuous) {
   }
 }
 
+// The synthesizer as its comments describe it, one sample at a time with a
+// sine each: what the fast stretches of Render must agree with.
+std::vector<float> ReferenceRendering(const std::vector<ToneSegment>& segments, size_t count,
+                                      bool envelopeOnly) {
+  struct Placed {
+    double start, end, frequency;
+  };
+  const double edge = Synthesizer::kDefaultEdgeSeconds * kRate;
+  std::vector<Placed> placed;
+  double at = 0.0;
+  for (const auto& s : segments) {
+    const double end = at + s.seconds * kRate;
+    if (!IsSilence(s.frequency) && end > at) placed.push_back({at, end, s.frequency});
+    at = end;
+  }
+  std::vector<float> out(count);
+  double phase = 0.0;
+  double last = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto t = static_cast<double>(i);
+    double envelope = 0.0;
+    double frequency = last;
+    bool found = false;
+    for (const Placed& p : placed) {
+      if (p.end + edge / 2 < t) continue;
+      if (p.start - edge / 2 > t) break;
+      envelope += Synthesizer::Step((t - p.start) / edge) - Synthesizer::Step((t - p.end) / edge);
+      if (!found && t < p.end) {
+        frequency = p.frequency;
+        found = true;
+      }
+    }
+    envelope = std::min(envelope, 1.0);
+    out[i] = static_cast<float>(
+        envelopeOnly ? envelope : Synthesizer::kAmplitude * envelope * std::sin(phase));
+    last = frequency;
+    phase += 2 * M_PI * frequency / kRate;
+  }
+  return out;
+}
+
+TEST(Synthesizer, RenderingInBuffersOfAnySizeMatchesTheSampleBySampleShape) {
+  // Tones long and shorter than an edge, pauses long, short and none (a
+  // change of pitch with the key down), in buffers of one sample to many.
+  std::mt19937 rng(11);
+  for (const bool envelopeOnly : {false, true}) {
+    SCOPED_TRACE(envelopeOnly ? "envelope" : "wave");
+    std::vector<ToneSegment> segs{{32767, 0.02}};
+    for (int i = 0; i < 300; ++i) {
+      const double frequencies[] = {550.0, 700.0, 903.7};
+      segs.push_back({frequencies[rng() % 3], 0.0005 * static_cast<double>(1 + rng() % 200)});
+      if (rng() % 4 != 0) segs.push_back({32767, 0.0005 * static_cast<double>(rng() % 200)});
+    }
+    double seconds = 0.05;
+    for (const auto& s : segs) seconds += s.seconds;
+    const auto count = static_cast<size_t>(seconds * kRate);
+    const std::vector<float> expected = ReferenceRendering(segs, count, envelopeOnly);
+    Synthesizer synth;
+    synth.SetEnvelopeOnly(envelopeOnly);
+    for (const auto& s : segs) synth.Append(s);
+    std::vector<float> got(count);
+    for (size_t done = 0; done < count;) {
+      const size_t n = std::min<size_t>(count - done, 1 + rng() % (rng() % 2 ? 7 : 5000));
+      synth.Render(got.data() + done, n);
+      done += n;
+    }
+    double worst = 0.0;
+    size_t where = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const double e = std::abs(static_cast<double>(got[i]) - expected[i]);
+      if (e > worst) {
+        worst = e;
+        where = i;
+      }
+    }
+    EXPECT_LT(worst, 2e-6) << "at sample " << where;
+  }
+}
+
 TEST(Synthesizer, SilenceOnlyAdvancesTheTimeline) {
   Synthesizer s;
   s.Append({32767, 0.5});

@@ -184,6 +184,18 @@ int Terminal::StopSignal() {
   return gStopSignal;
 }
 
+void Terminal::CatchStopSignals() {
+  for (int sig : EndingSignals()) Install(sig, OnStopSignal, SA_RESTART);
+}
+
+void Terminal::ReleaseStopSignals() {
+  RestoreSignals();
+}
+
+std::string Terminal::LibraryVersion() {
+  return curses_version();
+}
+
 Terminal::~Terminal() {
   Stop();
 }

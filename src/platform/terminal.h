@@ -53,6 +53,12 @@ class Terminal {
   bool InputEnded() const { return inputEnded_; }
   // The signal that asked the program to end, or 0.
   static int StopSignal();
+  // Lets the ending signals set StopSignal() without the terminal, for work
+  // from the command line that must tidy up before it ends; and undoes that.
+  static void CatchStopSignals();
+  static void ReleaseStopSignals();
+  // The terminal library and its version ("ncurses 6.4.20221231").
+  static std::string LibraryVersion();
 
  private:
   void TakeResize();

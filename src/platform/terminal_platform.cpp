@@ -15,7 +15,7 @@
 
 namespace keylark {
 
-TerminalPlatform::TerminalPlatform() {
+TerminalPlatform::TerminalPlatform(AudioOptions audio) : audioOptions_(std::move(audio)) {
   SetFiles(std::make_unique<FileSystem>(std::filesystem::current_path()));
   SetPrinter(std::make_unique<SystemPrinter>(
       "/dev/lp0", std::filesystem::current_path() / DevicePrinter::kPrintFileName));
@@ -58,7 +58,7 @@ void TerminalPlatform::StartSound() {
   // The sound threads allocate little; an arena of memory each for them would
   // cost more than the whole program's own heap.
   ::mallopt(M_ARENA_MAX, 1);
-  audio_.Start(AudioOptionsFromEnvironment());
+  audio_.Start(audioOptions_);
 }
 
 void TerminalPlatform::TendSound() {

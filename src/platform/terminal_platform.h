@@ -10,7 +10,8 @@ namespace keylark {
 
 class TerminalPlatform : public Platform {
  public:
-  TerminalPlatform();
+  // `audio` chooses the sound output, opened once the first screen is up.
+  explicit TerminalPlatform(AudioOptions audio = AudioOptionsFromEnvironment());
   ~TerminalPlatform() override;
 
   void Start();
@@ -39,6 +40,7 @@ class TerminalPlatform : public Platform {
   void TendSound();
   Terminal terminal_;
   AudioOutput audio_;
+  AudioOptions audioOptions_;
   bool audioStarted_ = false;
   bool toldOff_ = false;
   bool toldLost_ = false;

@@ -57,13 +57,12 @@ bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
   }
   PagedRows shown(st, kShowFirstRow, kShowLastRow);
   for (const std::string& line : lines) {
-    fileText += UpperCase(line) + " ";
-    if (!show || shown.Ended()) continue;
+    if (!show || shown.Ended()) break;
     for (size_t at = 0; at == 0 || at < line.size(); at += kShowWidth) {
       if (!shown.Write(10, line.substr(at, kShowWidth))) break;
     }
   }
-  if (!fileText.empty()) fileText.pop_back();
+  fileText = PracticeTextOf(lines);
   NormaliseText(st, fileText);
   fileText = st.NormalisedText;
   if (show) ShowMessage(st, "");
@@ -129,6 +128,13 @@ bool PracticeOnce(ProgramState& st) {
 }
 
 }  // namespace
+
+std::string PracticeTextOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += UpperCase(line) + " ";
+  if (!text.empty()) text.pop_back();
+  return text;
+}
 
 void RunFilePractice(ProgramState& st) {
   while (PracticeOnce(st)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/program_state.h"
 
@@ -14,6 +15,10 @@ void RunTypeAndListen(ProgramState& st);
 // Plain language from a practice file: copied symbol by symbol, or listened to
 // while FilePracticeMode is 24.
 void RunFilePractice(ProgramState& st);
+
+// The text of a practice file as it is sent: each line in capitals, one blank
+// between lines, none after the last (before the internal form is taken).
+std::string PracticeTextOf(const std::vector<std::string>& lines);
 
 inline constexpr int kPracticePoolSize = 2000;
 inline constexpr const char* kGroupFileName = "GROUP.DAT";

@@ -1,4 +1,5 @@
-// Entry point: the trainer on the terminal and the sound card.
+// Entry point: the command line, then the trainer on the terminal and the
+// sound card, or what the command line asked for instead.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,16 +8,19 @@
 #include "platform/leftovers.h"
 #include "platform/platform_error.h"
 #include "platform/terminal_platform.h"
+#include "shell/command_line.h"
 #include "shell/main_program.h"
 
-int main() {
+namespace {
+
+int RunTrainer(const keylark::AudioOptions& audio) {
   using namespace keylark;
   std::unique_ptr<TerminalPlatform> platform;
   int code = 0;
   bool farewell = false;
   std::string reason;
   try {
-    platform = std::make_unique<TerminalPlatform>();
+    platform = std::make_unique<TerminalPlatform>(audio);
     ProgramState state(*platform);
     RemoveSaveLeftovers(platform->Files().Root());
     platform->Start();
@@ -39,4 +43,17 @@ int main() {
                 kFarewellLines[2]);
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace keylark;
+  const CommandLine command =
+      ParseCommandLine({argv + 1, argv + argc}, AudioOptionsFromEnvironment());
+  if (command.action == CommandLine::Action::Train) {
+    const int entered = EnterFolder(command.folder);
+    return entered != 0 ? entered : RunTrainer(command.audio);
+  }
+  return RunCommand(command);
 }

@@ -4,6 +4,8 @@
 
 namespace keylark {
 
+inline constexpr const char* kVersion = "4.01";
+
 inline constexpr const char* kFarewellLines[3] = {
     "Thank you for using Vantrell SoftWare",
     "Vantrell SoftWare, 1 Keylark Lane, Morseville",

@@ -1,5 +1,9 @@
 #include "shell/title_screen.h"
 
+#include <string>
+
+#include "shell/main_program.h"
+
 namespace keylark {
 namespace {
 
@@ -36,7 +40,7 @@ void ShowTitleScreen(ProgramState& st) {
   st.WriteAt(3, 9, "A N T R E L L");
   st.WriteAt(7, 9, "O F T W A R E");
   st.WriteAt(14, 12, "KEYLARK");
-  st.WriteAt(16, 15, "Version 4.01");
+  st.WriteAt(16, 15, std::string("Version ") + kVersion);
   st.Colour(c.HighlightForeground, c.HighlightBackground);
   st.WriteAt(23, 5, " Press <ANY_KEY> to continue . . ");
   st.Normal();
