@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   PlaySetupDemo(st);
   SendMode mode = SendMode::GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);
-  pc.PlayTone(kSilentFrequency, 5);  // let the last edge reach the card
+  pc.PlayTone(kSilentFrequency, Ticks(5));  // let the last edge reach the card
   audio.Close();
 
   std::vector<double> ideal;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const bool tone = !IsSilence(e.frequency);
     if (tone != down) ideal.push_back(t);
     down = tone;
-    t += e.ticks / kTicksPerSecond * Synthesizer::kDefaultSampleRate;
+    t += SamplesIn(Ticks(e.ticks), Synthesizer::kDefaultSampleRate);
   }
   const std::vector<double> crossings =
       HalfCrossings(Envelope(captured), Synthesizer::kAmplitude / 2.0);

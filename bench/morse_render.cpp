@@ -96,17 +96,17 @@ int main(int argc, char** argv) {
   SendMode mode = SendMode::GroupSend;
   SendMorseText(st, text, mode);
 
-  std::vector<ToneSegment> segments{{32767, 0.1}};
+  std::vector<ToneSegment> segments{{32767, Seconds(0.1)}};
   std::vector<double> ideal;  // key changes, in samples
   double t = 0.1 * kRate;
   bool down = false;
   for (const auto& e : pc.Tones()) {
-    const double seconds = e.ticks / kTicksPerSecond;
+    const Seconds seconds = Ticks(e.ticks);
     const bool tone = !IsSilence(e.frequency);
     if (tone != down) ideal.push_back(t);
     down = tone;
     segments.push_back({e.frequency, seconds});
-    t += seconds * kRate;
+    t += SamplesIn(seconds, kRate);
   }
   if (down) ideal.push_back(t);
   const std::vector<float> samples = RenderSequence(segments, kRate);
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
   std::printf("text: %zu characters at %d wpm, %.0f Hz; %.1f s of audio\n", text.size(), wpm, freq,
               static_cast<double>(samples.size()) / kRate);
   std::printf("dit %.3f ms; key changes: %zu ideal, %zu measured\n",
-              st.Settings.ElementTicks / kTicksPerSecond * 1000, ideal.size(), crossings.size());
+              Seconds(Ticks(st.Settings.ElementTicks)).count() * 1000, ideal.size(),
+              crossings.size());
   std::printf("timing at the 50%% points: worst error %.3f samples, last boundary %.3f samples\n",
               worst, last);
   std::printf("rise 10-90%%: %.2f ms measured, %.2f ms of the edge shape\n",

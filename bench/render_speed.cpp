@@ -32,7 +32,7 @@ double CpuSeconds() {
 
 double AudioSeconds(const std::vector<ToneSegment>& segments) {
   double total = 0;
-  for (const ToneSegment& s : segments) total += s.seconds;
+  for (const ToneSegment& s : segments) total += s.seconds.count();
   return total;
 }
 

@@ -36,7 +36,7 @@ double KeyToTone(AudioOutput& audio, double dit) {
   const double rate = engine.SampleRate();
   const uint64_t before = engine.Position();
   const auto pressed = Clock::now();
-  std::thread player([&] { audio.PlayTone(600, 3 * dit, [] { return false; }); });
+  std::thread player([&] { audio.PlayTone(600, Seconds(3 * dit), [] { return false; }); });
   // The card takes the tone at the start of a buffer; the tone starts half an
   // edge into what that buffer renders.
   uint64_t position = before;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
       SendMorseText(st, text, mode);
       pc.ClearTones();
     }
-    pc.PlayTone(kSilentFrequency, 5);
+    pc.PlayTone(kSilentFrequency, Ticks(5));
     const auto after = audio.Stats();
     std::printf("sent %ld groups at %d wpm (calibration %d) in %.0f s\n", groups, wpm, calibration,
                 Since(began));

@@ -18,9 +18,9 @@ class SoundPlatform : public HeadlessPlatform {
   explicit SoundPlatform(AudioOutput& audio) : audio_(audio) {}
 
  protected:
-  void Sound(double frequency, double ticks) override {
-    HeadlessPlatform::Sound(frequency, ticks);
-    audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return false; });
+  void Sound(double frequency, Ticks length) override {
+    HeadlessPlatform::Sound(frequency, length);
+    audio_.PlayTone(frequency, length, [] { return false; });
   }
 
  private:

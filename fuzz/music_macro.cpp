@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ToneSegment& tone : music.tones) {
     fuzz::Check(std::isfinite(tone.frequency) && tone.frequency >= 0,
                 "a tone's frequency is a real, not negative");
-    fuzz::Check(std::isfinite(tone.seconds) && tone.seconds > 0,
+    fuzz::Check(std::isfinite(tone.seconds.count()) && tone.seconds > Seconds::zero(),
                 "a tone lasts a real, positive time");
     if (appended++ < 16) synth.Append(tone);
   }

@@ -213,7 +213,7 @@ Heard ReadBack(const fs::path& path) {
 // blank is six dits of its own).
 std::vector<double> IdealEdges(const std::string& morse, double ditSeconds, int rate) {
   std::vector<double> edges;
-  double at = kRenderLeadSeconds;
+  double at = kRenderLead.count();
   bool inCharacter = false;
   for (char c : morse) {
     if (c == '.' || c == '-') {
@@ -236,7 +236,7 @@ double DitSeconds(int wpm, int calibration) {
   Settings s;
   s.SetCalibrationSeconds(calibration);
   s.SetWordsPerMinute(wpm);
-  return s.ElementTicks / kTicksPerSecond;
+  return s.ElementTicks / 18.2;  // the PC timer ticks 18.2 times a second
 }
 
 void ExpectEdges(const Heard& heard, const std::vector<double>& ideal) {
@@ -267,7 +267,7 @@ TEST_F(CommandLineProgram, RenderedFileHasEveryEdgeWithinASampleOfItsPlace) {
   ExpectEdges(heard, ideal);
   // The last symbol's gap, then the lead-out, to the sample that holds its end.
   EXPECT_NEAR(static_cast<double>(heard.frames),
-              ideal.back() + (3 * dit + kRenderLeadSeconds) * kRenderSampleRate, 1.0);
+              ideal.back() + (3 * dit + kRenderLead.count()) * kRenderSampleRate, 1.0);
 }
 
 TEST_F(CommandLineProgram, TheCommandLineGoesOverTheFolderSettingsAndALongTextDoesNotDrift) {
@@ -347,7 +347,7 @@ TEST_F(CommandLineProgram, BadRenderingsSayWhyInOneLineAndLeaveNothingBehind) {
   EXPECT_EQ(empty.status, 0) << empty.err;
   const Heard heard = ReadBack(folder_ / "old.wav");
   EXPECT_TRUE(heard.edges.empty());
-  EXPECT_EQ(heard.frames, static_cast<sf_count_t>(2 * kRenderLeadSeconds * kRenderSampleRate));
+  EXPECT_EQ(heard.frames, static_cast<sf_count_t>(2 * kRenderLead.count() * kRenderSampleRate));
 }
 
 TEST_F(CommandLineProgram, SymbolsThatAreNotMorseAreNamedAndSentAsAnError) {

@@ -17,8 +17,8 @@ namespace {
 enum class Answer { Correct, Again, Escape };
 
 struct SendState {
-  double dit = 0;
-  double dah = 0;
+  Ticks dit{};
+  Ticks dah{};
   int copyRow = kCopyFirstRow;
   int copyColumn = 10;
 };
@@ -38,7 +38,7 @@ void BlankSpaceCue(ProgramState& st) {
   st.At(21, 10);
   st.WriteLine(" BLANK SPACE = PRESS <SPACEBAR> ");
   st.Normal();
-  for (int f = 400; f <= 7000; f += 50) st.Pc().PlayTone(f, 30.0 / f);
+  for (int f = 400; f <= 7000; f += 50) st.Pc().PlayTone(f, Ticks(30.0 / f));
 }
 
 Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
@@ -159,7 +159,7 @@ bool SendCharacter(ProgramState& st, SendState& s, char ch, SendMode mode) {
 
 }  // namespace
 
-std::vector<KeyingStep> KeyingOf(char symbol, double dit) {
+std::vector<KeyingStep> KeyingOf(char symbol, Ticks dit) {
   std::vector<KeyingStep> steps;
   if (symbol == ' ') {
     steps.push_back({KeyingKind::WordSpace, 4 * dit});
@@ -211,7 +211,7 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
   Settings& settings = st.Settings;
   if (settings.VideoText.rfind("ON", 0) == 0) settings.VideoFlag = 1;
   SendState s;
-  s.dit = settings.ElementTicks;
+  s.dit = Ticks(settings.ElementTicks);
   s.dah = 3 * s.dit;
   st.Screen().ShowCursor(false);
   ShowStartHint(st, mode);
@@ -230,7 +230,7 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
       restoreSpeed();
       return;
     }
-    s.dit = settings.ElementTicks;
+    s.dit = Ticks(settings.ElementTicks);
     s.dah = 3 * s.dit;
   }
   st.Pc().FlushKeys();

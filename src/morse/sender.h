@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "platform/durations.h"
 
 namespace keylark {
 
@@ -13,7 +14,7 @@ namespace keylark {
 enum class KeyingKind { Dit, Dah, ElementGap, WordSpace, SymbolGap };
 struct KeyingStep {
   KeyingKind kind;
-  double ticks;
+  Ticks ticks;
   bool KeyDown() const { return kind == KeyingKind::Dit || kind == KeyingKind::Dah; }
   bool operator==(const KeyingStep&) const = default;
 };
@@ -21,7 +22,7 @@ struct KeyingStep {
 // a dit of silence, or for a blank four dits of silence; then the two dits
 // that end every symbol. A character without a table row is that gap alone.
 // The sender plays these; a sound file is rendered from the same steps.
-std::vector<KeyingStep> KeyingOf(char symbol, double dit);
+std::vector<KeyingStep> KeyingOf(char symbol, Ticks dit);
 
 // Sends text (internal form or table symbols and blanks) in the given mode;
 // see SendMode. The test modes set mode to Finished when the test has run.

@@ -14,8 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Clock::duration Seconds(double s) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+// Seconds as the steady clock counts them.
+Clock::duration ClockSpan(double s) {
+  return std::chrono::duration_cast<Clock::duration>(Seconds(s));
 }
 
 // How far ahead of the audio clock the caller is let go, at the least: time
@@ -158,7 +159,7 @@ struct AudioOutput::Core {
     watch.nextTry = Clock::now();
     if (!stopping && !OpenStream(lock)) {
       SetState(State::kLost);
-      watch.nextTry = Clock::now() + Seconds(kFirstRetrySeconds);
+      watch.nextTry = Clock::now() + ClockSpan(kFirstRetrySeconds);
     }
     watch.lastPosition = engine.Position();
     watch.lastProgress = Clock::now();
@@ -208,7 +209,7 @@ struct AudioOutput::Core {
       watch.backoff = kFirstRetrySeconds;
     } else {
       SetState(State::kLost);
-      watch.nextTry = Clock::now() + Seconds(watch.backoff);
+      watch.nextTry = Clock::now() + ClockSpan(watch.backoff);
       watch.backoff = std::min(watch.backoff * 2, kLastRetrySeconds);
     }
     watch.lastPosition = engine.Position();
@@ -244,7 +245,7 @@ struct AudioOutput::Core {
       watch.lastPosition = position;
       watch.lastProgress = now;
     }
-    if (stream->Failed() || now - watch.lastProgress > Seconds(kStallSeconds)) {
+    if (stream->Failed() || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
       // sound system sets going afresh.
       Reopen(lock);
@@ -285,7 +286,7 @@ struct AudioOutput::Core {
     // the card render past what is queued.
     const double longSeconds = stream->LongBufferSeconds();
     if (!watch.longBuffer && longSeconds > 0 && watch.busy &&
-        now - watch.busySince > Seconds(kLongSendSeconds)) {
+        now - watch.busySince > ClockSpan(kLongSendSeconds)) {
       engine.SetLead(longSeconds + kLongLeadMargin);
       if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
         stream->SetLongBuffer(true);
@@ -296,7 +297,7 @@ struct AudioOutput::Core {
     // Once the card has taken its first long buffer, the program need only
     // stay ahead of the largest piece the card asks for.
     if (watch.longBuffer && engine.Lead() > 0 &&
-        now - watch.longSince > Seconds(kLongSettleSeconds)) {
+        now - watch.longSince > ClockSpan(kLongSettleSeconds)) {
       engine.SetLead(0);
     }
   }
@@ -436,7 +437,7 @@ void AudioOutput::SilentWait(double seconds, const std::function<bool()>& interr
   // drift either.
   const auto now = Clock::now();
   if (silentEnd_ < now) silentEnd_ = now;
-  silentEnd_ += Seconds(seconds);
+  silentEnd_ += ClockSpan(seconds);
   while (Clock::now() < silentEnd_) {
     if (interrupted()) return;
     const auto left = silentEnd_ - Clock::now();
@@ -463,15 +464,16 @@ void AudioOutput::QueueTune(const std::string& name, const std::vector<ToneSegme
   Demand();
 }
 
-void AudioOutput::PlayTone(double frequency, double seconds,
+void AudioOutput::PlayTone(double frequency, Seconds length,
                            const std::function<bool()>& interrupted) {
+  const double seconds = length.count();
   if (seconds <= 0) return;
   if (!Audible()) {
     SilentWait(seconds, interrupted);
     return;
   }
   ToneEngine& engine = core_->engine;
-  if (!engine.Push({frequency, seconds})) {
+  if (!engine.Push({frequency, length})) {
     GiveUp();
     SilentWait(seconds, interrupted);
     return;
@@ -498,7 +500,7 @@ void AudioOutput::PlayTone(double frequency, double seconds,
       lastPosition = position;
       lastProgress = now;
     } else if (s == State::kOff || s == State::kLost ||
-               now - lastProgress > Seconds(kGiveUpSeconds)) {
+               now - lastProgress > ClockSpan(kGiveUpSeconds)) {
       // The device does not answer: the program goes on in silence, taking
       // the time of what was still to sound.
       GiveUp();
@@ -506,7 +508,7 @@ void AudioOutput::PlayTone(double frequency, double seconds,
       return;
     }
     std::this_thread::sleep_for(
-        std::min<Clock::duration>(Seconds(ahead / rate), std::chrono::milliseconds(10)));
+        std::min<Clock::duration>(ClockSpan(ahead / rate), std::chrono::milliseconds(10)));
   }
 }
 

@@ -67,7 +67,7 @@ class AudioOutput {
 
   // Plays and blocks for the duration. `interrupted` is asked now and then; when
   // it answers true the wait ends early.
-  void PlayTone(double frequency, double seconds, const std::function<bool()>& interrupted);
+  void PlayTone(double frequency, Seconds length, const std::function<bool()>& interrupted);
   // Queues tones without waiting for them (background music, the bell).
   void Queue(const std::vector<ToneSegment>& tones);
   // Queues a tune; the same tune arriving while it still sounds replaces it.

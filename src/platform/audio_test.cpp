@@ -65,10 +65,10 @@ std::vector<double> KeyChanges(const std::vector<float>& samples) {
 // Plays dits of `dit` seconds with pauses of the same length between them.
 void PlayDits(AudioOutput& audio, int count, double dit) {
   for (int k = 0; k < count; ++k) {
-    audio.PlayTone(600, dit, kNever);
-    audio.PlayTone(32767, dit, kNever);
+    audio.PlayTone(600, Seconds(dit), kNever);
+    audio.PlayTone(32767, Seconds(dit), kNever);
   }
-  audio.PlayTone(32767, 0.1, kNever);
+  audio.PlayTone(32767, Seconds(0.1), kNever);
 }
 
 void ExpectEvenDits(const std::vector<double>& changes, size_t count, double dit) {
@@ -89,9 +89,9 @@ TEST(AudioOutput, TonesReachTheCardInOrderWithoutGaps) {
     captured.insert(captured.end(), data, data + n);
   });
   const auto never = [] { return false; };
-  audio.PlayTone(600, 0.05, never);
-  audio.PlayTone(800, 0.05, never);
-  audio.PlayTone(32767, 0.1, never);
+  audio.PlayTone(600, Seconds(0.05), never);
+  audio.PlayTone(800, Seconds(0.05), never);
+  audio.PlayTone(32767, Seconds(0.1), never);
   audio.Close();
   // Key down through both tones: after the first rising edge the level never
   // drops back to silence until the falling edge of the second.
@@ -115,7 +115,7 @@ TEST(AudioOutput, ACardThatStopsIsGivenUpInsteadOfHangingTheProgram) {
     std::unique_lock<std::mutex> lock(m);
     if (++calls > 2) released.wait(lock, [&] { return release; });
   });
-  audio.PlayTone(600, 5.0, [] { return false; });
+  audio.PlayTone(600, Seconds(5.0), [] { return false; });
   EXPECT_FALSE(audio.Available());
   {
     std::lock_guard<std::mutex> lock(m);
@@ -150,7 +150,7 @@ TEST(AudioOutput, AStreamThatNeverAnswersAgainIsReopenedAndSoundComesBack) {
   r.Card().KillOpenStreams();
   // The program does not wait for the dead stream for ever: it goes on in
   // silence and says so.
-  r.Audio().PlayTone(600, 0.2, kNever);
+  r.Audio().PlayTone(600, Seconds(0.2), kNever);
   EXPECT_TRUE(r.Audio().Lost());
   EXPECT_FALSE(r.Audio().Available());
   ASSERT_TRUE(Recorder::Eventually([&] { return r.Card().Opens() == 2; }));
@@ -164,18 +164,18 @@ TEST(AudioOutput, AStreamThatNeverAnswersAgainIsReopenedAndSoundComesBack) {
 
 TEST(AudioOutput, SoundComesBackAfterAStallThatBeganWhileTheStreamWasStopped) {
   Recorder r;
-  r.Audio().PlayTone(600, 0.05, kNever);
+  r.Audio().PlayTone(600, Seconds(0.05), kNever);
   ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Stats().stops == 1; }));
   // The device stops answering while the program waits for a key; a tone
   // asked for then waits in vain, and the program goes on without it.
   r.Card().Hold(true);
-  r.Audio().PlayTone(600, 0.05, kNever);
-  r.Audio().PlayTone(32767, 3.0, kNever);
+  r.Audio().PlayTone(600, Seconds(0.05), kNever);
+  r.Audio().PlayTone(32767, Seconds(3.0), kNever);
   EXPECT_TRUE(r.Audio().Lost());
   r.Card().Hold(false);
   // A program that sends on in silence finds the device again.
   ASSERT_TRUE(Recorder::Eventually([&] {
-    r.Audio().PlayTone(32767, 0.01, kNever);
+    r.Audio().PlayTone(32767, Seconds(0.01), kNever);
     return !r.Audio().Lost();
   }));
   r.Clear();
@@ -185,8 +185,8 @@ TEST(AudioOutput, SoundComesBackAfterAStallThatBeganWhileTheStreamWasStopped) {
 
 TEST(AudioOutput, TheStreamStopsAfterSilenceAndStartsAgainWithTheFirstToneWhole) {
   Recorder r;
-  r.Audio().PlayTone(600, 0.05, kNever);
-  r.Audio().PlayTone(32767, 0.05, kNever);
+  r.Audio().PlayTone(600, Seconds(0.05), kNever);
+  r.Audio().PlayTone(32767, Seconds(0.05), kNever);
   // A program waiting for a key keeps no stream running.
   ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Stats().stops == 1; }));
   EXPECT_FALSE(r.Card().Running());
@@ -196,10 +196,10 @@ TEST(AudioOutput, TheStreamStopsAfterSilenceAndStartsAgainWithTheFirstToneWhole)
   // The next tones start the stream again, the first one with its rising
   // edge whole and every boundary where the timing puts it.
   const double lengths[] = {0.06, 0.03, 0.09};
-  r.Audio().PlayTone(600, lengths[0], kNever);
-  r.Audio().PlayTone(32767, lengths[1], kNever);
-  r.Audio().PlayTone(600, lengths[2], kNever);
-  r.Audio().PlayTone(32767, 0.1, kNever);
+  r.Audio().PlayTone(600, Seconds(lengths[0]), kNever);
+  r.Audio().PlayTone(32767, Seconds(lengths[1]), kNever);
+  r.Audio().PlayTone(600, Seconds(lengths[2]), kNever);
+  r.Audio().PlayTone(32767, Seconds(0.1), kNever);
   EXPECT_TRUE(r.Card().Running());
   EXPECT_GE(r.Audio().Stats().starts, 1);
   const std::vector<float> samples = r.Samples();
@@ -222,12 +222,12 @@ TEST(AudioOutput, ADeviceThatWillNotOpenIsTriedAgainUntilItPlays) {
   // ever waits for.
   r.Card().RefuseOpens(true);
   r.Card().KillOpenStreams();
-  r.Audio().PlayTone(600, 0.05, kNever);
+  r.Audio().PlayTone(600, Seconds(0.05), kNever);
   ASSERT_TRUE(Recorder::Eventually([&] { return !r.Audio().Available(); }));
   EXPECT_TRUE(r.Audio().Lost());
   EXPECT_FALSE(r.Audio().Problem().empty());
-  r.Audio().PlayTone(600, 0.05, kNever);  // in silence, without waiting for the device
-  r.Audio().Queue({{800, 0.1}});
+  r.Audio().PlayTone(600, Seconds(0.05), kNever);  // in silence, without waiting for the device
+  r.Audio().Queue({{800, Seconds(0.1)}});
   // It comes back, and plays what comes now, not what was queued then.
   r.Card().RefuseOpens(false);
   ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Available(); }));
@@ -242,9 +242,9 @@ TEST(AudioOutput, ADeviceThatNeverAnswersHoldsUpNeitherTonesNorTheEnd) {
   device.HoldOpens(true);
   auto audio = std::make_unique<AudioOutput>();
   audio->Start(std::move(card));
-  audio->PlayTone(600, 0.1, kNever);
+  audio->PlayTone(600, Seconds(0.1), kNever);
   EXPECT_TRUE(audio->Lost());
-  audio->PlayTone(600, 0.1, kNever);
+  audio->PlayTone(600, Seconds(0.1), kNever);
   audio->Close();
   audio.reset();
   // The worker, still in the device, finishes once the device answers.
@@ -264,7 +264,7 @@ TEST(AudioOutput, AMachineWithNoSoundServerAndNoAlsaDeviceStartsWithSoundOff) {
       Recorder::Eventually([&] { return audio.CurrentState() != AudioOutput::State::kOpening; }));
   EXPECT_EQ(audio.CurrentState(), AudioOutput::State::kOff);
   EXPECT_NE(audio.Problem().find("ALSA"), std::string::npos) << audio.Problem();
-  audio.PlayTone(600, 0.02, kNever);
+  audio.PlayTone(600, Seconds(0.02), kNever);
   audio.Close();
   std::filesystem::remove(empty);
 }

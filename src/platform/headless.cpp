@@ -189,9 +189,9 @@ void HeadlessPlatform::Wait() {
   }
 }
 
-void HeadlessPlatform::Sound(double frequency, double ticks) {
-  tones_.push_back({frequency, ticks, clock_});
-  clock_ += ticks / kTicksPerSecond;
+void HeadlessPlatform::Sound(double frequency, Ticks length) {
+  tones_.push_back({frequency, length.count(), clock_});
+  clock_ += Seconds(length).count();
 }
 
 void HeadlessPlatform::PlayMusic(const std::string& macro) {

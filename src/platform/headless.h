@@ -120,7 +120,7 @@ class HeadlessPlatform : public Platform {
   void ReportMouse(bool on) override { mouseReported_ = on; }
   // Fails instead of hanging when the script has run out; advances the clock.
   void Wait() override;
-  void Sound(double frequency, double ticks) override;
+  void Sound(double frequency, Ticks length) override;
 
  private:
   std::filesystem::path folder_;

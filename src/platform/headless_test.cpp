@@ -36,8 +36,8 @@ TEST(HeadlessPlatform, ScriptRunningOutFailsInsteadOfHanging) {
 TEST(HeadlessPlatform, TonesAdvanceTheVirtualClockAndAreLogged) {
   HeadlessPlatform p;
   const double start = p.SecondsSinceMidnight();
-  p.PlayTone(550, 18.2);
-  p.PlayTone(32767, 9.1);
+  p.PlayTone(550, Ticks(18.2));
+  p.PlayTone(32767, Ticks(9.1));
   EXPECT_DOUBLE_EQ(p.SecondsSinceMidnight(), start + 1.5);
   ASSERT_EQ(p.Tones().size(), 2U);
   EXPECT_EQ(p.Tones()[1].frequency, 32767);

@@ -121,7 +121,7 @@ class Player {
     int v = c.Number();
     if (v < 1) v = length_;
     const int dots = c.Dots();
-    music.tones.push_back({0.0, Dotted(Whole() / std::min(v, 64), dots)});
+    music.tones.push_back({0.0, Seconds(Dotted(Whole() / std::min(v, 64), dots))});
   }
 
   // N0 is a rest of the current length; N1 to N84 the notes from octave 0 up.
@@ -129,7 +129,7 @@ class Player {
     const int v = c.Number();
     const int dots = c.Dots();
     if (v <= 0) {
-      music.tones.push_back({0.0, Dotted(Whole() / length_, dots)});
+      music.tones.push_back({0.0, Seconds(Dotted(Whole() / length_, dots))});
       return;
     }
     const int n = std::min(v, 84) - 1;
@@ -156,8 +156,8 @@ class Player {
   void Play(double frequency, int noteLength, int dots) {
     const double seconds = Dotted(Whole() / noteLength, dots);
     const double sounding = seconds * articulation_;
-    music.tones.push_back({frequency, sounding});
-    if (seconds > sounding) music.tones.push_back({0.0, seconds - sounding});
+    music.tones.push_back({frequency, Seconds(sounding)});
+    if (seconds > sounding) music.tones.push_back({0.0, Seconds(seconds - sounding)});
   }
 
   int octave_ = 4;

@@ -7,7 +7,7 @@ namespace {
 
 double Total(const Music& m) {
   double t = 0;
-  for (const auto& s : m.tones) t += s.seconds;
+  for (const auto& s : m.tones) t += s.seconds.count();
   return t;
 }
 
@@ -70,7 +70,7 @@ TEST(Music, ArticulationSetsHowMuchOfEachNoteSounds) {
     const Music m = ParseMusic(c.macro);
     double sounding = 0;
     for (const auto& t : m.tones) {
-      if (t.frequency > 0) sounding += t.seconds;
+      if (t.frequency > 0) sounding += t.seconds.count();
     }
     EXPECT_NEAR(sounding, c.sounding, 1e-9) << c.macro;
     EXPECT_NEAR(Total(m), 4.0, 1e-9) << c.macro;

@@ -101,10 +101,10 @@ void Platform::Idle() {
   Wait();
 }
 
-void Platform::PlayTone(double frequency, double ticks) {
+void Platform::PlayTone(double frequency, Ticks length) {
   CheckEnd();
-  if (ticks < 0) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
-  Sound(frequency, ticks);
+  if (length < Ticks::zero()) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
+  Sound(frequency, length);
   CheckEnd();
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "platform/durations.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/printer.h"
@@ -17,7 +18,6 @@
 
 namespace keylark {
 
-inline constexpr double kTicksPerSecond = 18.2;
 inline constexpr double kSilentFrequency = 32767;
 
 // Extended keys arrive as a zero byte followed by the PC scan code.
@@ -68,7 +68,7 @@ class Platform {
 
   // Tone generator. Blocks for the duration; frequency 32767 is silence. A
   // negative duration is an illegal function call, as on the PC.
-  void PlayTone(double frequency, double ticks);
+  void PlayTone(double frequency, Ticks length);
   // Music macro language string, played in the background.
   virtual void PlayMusic(const std::string& macro) = 0;
   virtual void Bell() = 0;
@@ -109,7 +109,7 @@ class Platform {
   // Turns the device's mouse reports on or off; called when that changes.
   virtual void ReportMouse(bool /*on*/) {}
   virtual void Wait() = 0;  // Idle without the checks
-  virtual void Sound(double frequency, double ticks) = 0;
+  virtual void Sound(double frequency, Ticks length) = 0;
   // Throws EndProgram when the program must end at once whatever it is doing
   // (a termination signal, the keyboard gone). Checked at every key poll, wait
   // and tone.

@@ -32,7 +32,7 @@ class ListPlatform : public Platform {
     return {k, std::nullopt};
   }
   void Wait() override { log.emplace_back("wait"); }
-  void Sound(double /*frequency*/, double /*ticks*/) override {
+  void Sound(double /*frequency*/, Ticks /*length*/) override {
     log.emplace_back("sound");
     endNow = endNow || keys.empty();
   }
@@ -59,12 +59,12 @@ TEST(Platform, ANegativeDurationIsAnIllegalFunctionCallAndSoundsNothing) {
   ListPlatform p;
   p.keys = {"k"};
   try {
-    p.PlayTone(550, -0.5);
+    p.PlayTone(550, Ticks(-0.5));
     FAIL() << "no error for a negative duration";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.Number(), err::kIllegalFunctionCall);
   }
-  p.PlayTone(550, 0);
+  p.PlayTone(550, Ticks(0));
   EXPECT_EQ(p.log, std::vector<std::string>{"sound"});
 }
 
@@ -74,11 +74,11 @@ TEST(Platform, AnEndRequestIsHonouredAtEveryKeyWaitAndTone) {
   p.keys = {"a"};
   EXPECT_THROW(p.PollKey(), EndProgram);
   EXPECT_THROW(p.Idle(), EndProgram);
-  EXPECT_THROW(p.PlayTone(550, 1), EndProgram);
+  EXPECT_THROW(p.PlayTone(550, Ticks(1)), EndProgram);
   EXPECT_TRUE(p.log.empty()) << "acted after the end was asked for";
   // An end asked for during a tone ends the program when the tone returns.
   ListPlatform q;
-  EXPECT_THROW(q.PlayTone(550, 1), EndProgram);
+  EXPECT_THROW(q.PlayTone(550, Ticks(1)), EndProgram);
   EXPECT_EQ(q.log, std::vector<std::string>{"sound"});
 }
 

@@ -61,7 +61,7 @@ double Synthesizer::Step(double x) {
 
 bool Synthesizer::Append(const ToneSegment& segment, double earliestStart) {
   double start = std::max(end_, earliestStart);
-  const double end = start + segment.seconds * sampleRate_;
+  const double end = start + SamplesIn(segment.seconds, sampleRate_);
   if (!IsSilence(segment.frequency) && end > start) {
     if (count_ == ring_.size()) {
       if (fixed_) return false;

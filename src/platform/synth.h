@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/durations.h"
+
 namespace keylark {
 
 struct ToneSegment {
   double frequency;  // <= 0 or 32767: silence
-  double seconds;
+  Seconds seconds;
 };
 
 class Synthesizer {

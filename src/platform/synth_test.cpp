@@ -46,7 +46,7 @@ TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) 
   std::mt19937 rng(7);
   const double dit = 3095.0 / 180.0 / 40.0 / 18.2;
   ASSERT_GT(std::abs(dit * kRate - std::round(dit * kRate)), 0.1);
-  std::vector<ToneSegment> segs{{32767.0, 0.1}};
+  std::vector<ToneSegment> segs{{32767.0, Seconds(0.1)}};
   std::vector<double> ideal;  // boundaries where the key changes, in samples
   double t = 0.1;
   bool keyDown = false;
@@ -54,7 +54,7 @@ TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) 
     const bool tone = (i % 2) == 0;
     const int units = tone ? ((rng() % 2) != 0 ? 1 : 3) : static_cast<int>(rng() % 3) + 1;
     const double len = dit * units;
-    segs.push_back({tone ? 700.0 : 32767.0, len});
+    segs.push_back({tone ? 700.0 : 32767.0, Seconds(len)});
     if (tone != keyDown) ideal.push_back(t * kRate);
     keyDown = tone;
     t += len;
@@ -70,9 +70,9 @@ TEST(Synthesizer, HalfPointsFallOnIdealBoundariesWithoutDriftOverALongSequence) 
 }
 
 TEST(Synthesizer, ConsecutiveTonesKeepTheKeyDownAndThePhaseContinuous) {
-  const auto env = RenderSequence({{600, 0.05}, {900, 0.05}}, kRate,
+  const auto env = RenderSequence({{600, Seconds(0.05)}, {900, Seconds(0.05)}}, kRate,
                                   Synthesizer::kDefaultEdgeSeconds, 0.01, true);
-  const auto wave = RenderSequence({{600, 0.05}, {900, 0.05}}, kRate);
+  const auto wave = RenderSequence({{600, Seconds(0.05)}, {900, Seconds(0.05)}}, kRate);
   // Fully keyed from the end of the first edge to the start of the last one.
   for (size_t i = static_cast<size_t>(0.005 * kRate); i < static_cast<size_t>(0.095 * kRate); ++i) {
     ASSERT_NEAR(env[i], 1.0, 1e-9) << i;
@@ -96,7 +96,7 @@ std::vector<float> ReferenceRendering(const std::vector<ToneSegment>& segments, 
   std::vector<Placed> placed;
   double at = 0.0;
   for (const auto& s : segments) {
-    const double end = at + s.seconds * kRate;
+    const double end = at + SamplesIn(s.seconds, kRate);
     if (!IsSilence(s.frequency) && end > at) placed.push_back({at, end, s.frequency});
     at = end;
   }
@@ -132,14 +132,16 @@ TEST(Synthesizer, RenderingInBuffersOfAnySizeMatchesTheSampleBySampleShape) {
   std::mt19937 rng(11);
   for (const bool envelopeOnly : {false, true}) {
     SCOPED_TRACE(envelopeOnly ? "envelope" : "wave");
-    std::vector<ToneSegment> segs{{32767, 0.02}};
+    std::vector<ToneSegment> segs{{32767, Seconds(0.02)}};
     for (int i = 0; i < 300; ++i) {
       const double frequencies[] = {550.0, 700.0, 903.7};
-      segs.push_back({frequencies[rng() % 3], 0.0005 * static_cast<double>(1 + rng() % 200)});
-      if (rng() % 4 != 0) segs.push_back({32767, 0.0005 * static_cast<double>(rng() % 200)});
+      segs.push_back(
+          {frequencies[rng() % 3], Seconds(0.0005 * static_cast<double>(1 + rng() % 200))});
+      if (rng() % 4 != 0)
+        segs.push_back({32767, Seconds(0.0005 * static_cast<double>(rng() % 200))});
     }
     double seconds = 0.05;
-    for (const auto& s : segs) seconds += s.seconds;
+    for (const auto& s : segs) seconds += s.seconds.count();
     const auto count = static_cast<size_t>(seconds * kRate);
     const std::vector<float> expected = ReferenceRendering(segs, count, envelopeOnly);
     Synthesizer synth;
@@ -166,8 +168,8 @@ TEST(Synthesizer, RenderingInBuffersOfAnySizeMatchesTheSampleBySampleShape) {
 
 TEST(Synthesizer, SilenceOnlyAdvancesTheTimeline) {
   Synthesizer s;
-  s.Append({32767, 0.5});
-  s.Append({0, 0.25});
+  s.Append({32767, Seconds(0.5)});
+  s.Append({0, Seconds(0.25)});
   EXPECT_DOUBLE_EQ(s.TimelineEnd(), 0.75 * kRate);
   std::vector<float> out(1000);
   s.Render(out.data(), out.size());
@@ -178,7 +180,7 @@ TEST(Synthesizer, TimelineRestartsAtTheEarliestStartWhenItFellBehind) {
   Synthesizer s;
   std::vector<float> out(4800);
   s.Render(out.data(), out.size());
-  s.Append({500, 0.1}, 5000.0);
+  s.Append({500, Seconds(0.1)}, 5000.0);
   EXPECT_DOUBLE_EQ(s.TimelineEnd(), 5000.0 + 0.1 * kRate);
 }
 

@@ -99,11 +99,11 @@ void TerminalPlatform::Wait() {
   terminal_.WaitForInput(500);
 }
 
-void TerminalPlatform::Sound(double frequency, double ticks) {
+void TerminalPlatform::Sound(double frequency, Ticks length) {
   terminal_.Draw(Screen(), !CtrlCIsKey());
   StartSound();
   TendSound();
-  audio_.PlayTone(frequency, ticks / kTicksPerSecond, [] { return Terminal::StopSignal() != 0; });
+  audio_.PlayTone(frequency, length, [] { return Terminal::StopSignal() != 0; });
 }
 
 void TerminalPlatform::PlayMusic(const std::string& macro) {
@@ -117,7 +117,7 @@ void TerminalPlatform::PlayMusic(const std::string& macro) {
     return;
   }
   for (const auto& t : music.tones) {
-    PlayTone(t.frequency <= 0 ? kSilentFrequency : t.frequency, t.seconds * kTicksPerSecond);
+    PlayTone(t.frequency <= 0 ? kSilentFrequency : t.frequency, t.seconds);
   }
 }
 
@@ -125,7 +125,7 @@ void TerminalPlatform::Bell() {
   StartSound();
   TendSound();
   if (audio_.Available()) {
-    audio_.Queue({{800.0, 0.12}});
+    audio_.Queue({{800.0, Seconds(0.12)}});
   } else {
     terminal_.Beep();
   }

@@ -30,7 +30,7 @@ class TerminalPlatform : public Platform {
   Input ReadInput() override;
   void ReportMouse(bool on) override { terminal_.ReportMouse(on); }
   void Wait() override;
-  void Sound(double frequency, double ticks) override;
+  void Sound(double frequency, Ticks length) override;
   void CheckEnd() override;
 
  private:

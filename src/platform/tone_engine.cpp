@@ -17,12 +17,12 @@ ToneEngine::ToneEngine(double sampleRate, double edgeSeconds) : synth_(sampleRat
 }
 
 bool ToneEngine::Push(const ToneSegment& segment, uint32_t tune, bool tuneStart) {
-  const Command c{segment.frequency, segment.seconds, epoch_.load(std::memory_order_relaxed), tune,
-                  tuneStart};
+  const Command c{segment.frequency, segment.seconds.count(),
+                  epoch_.load(std::memory_order_relaxed), tune, tuneStart};
   if (!queue_.push(c)) return false;
-  pushedSamples_.store(
-      pushedSamples_.load(std::memory_order_relaxed) + segment.seconds * synth_.SampleRate(),
-      std::memory_order_release);
+  pushedSamples_.store(pushedSamples_.load(std::memory_order_relaxed) +
+                           SamplesIn(segment.seconds, synth_.SampleRate()),
+                       std::memory_order_release);
   return true;
 }
 
@@ -79,7 +79,7 @@ void ToneEngine::Place(const Command& c) {
   }
   afterPause_ = IsSilence(c.frequency);
   const double start = std::max(synth_.TimelineEnd(), from);
-  synth_.Append({c.frequency, c.seconds}, from);
+  synth_.Append({c.frequency, Seconds(c.seconds)}, from);
   if (c.tune != 0) {
     if (tuneStart_ < 0) tuneStart_ = start;
     tuneEnd_ = synth_.TimelineEnd();
@@ -103,7 +103,7 @@ void ToneEngine::Render(float* out, size_t frames) {
   while (queue_.pop(c)) {
     if (c.epoch != seenEpoch_) catchUpEpoch();
     if (c.epoch == seenEpoch_) Place(c);
-    taken += c.seconds * synth_.SampleRate();
+    taken += SamplesIn(Seconds(c.seconds), synth_.SampleRate());
   }
   takenSamples_.store(taken, std::memory_order_release);
   timelineEnd_.store(synth_.TimelineEnd(), std::memory_order_release);

@@ -45,18 +45,18 @@ TEST(ToneEngine, APauseThatArrivesAfterTheCardRenderedPastTheEndKeepsTheNextElem
   // still come one dit after the first ended.
   ToneEngine engine;
   engine.SetEnvelopeOnly(true);
-  const double dit = 0.030;
+  const Seconds dit(0.030);
   ASSERT_TRUE(engine.Push({600, dit}));
   std::vector<float> env = RenderFor(engine, 0.04, 1920);
   ASSERT_TRUE(engine.Push({32767, dit}));
   ASSERT_TRUE(engine.Push({600, dit}));
-  ASSERT_TRUE(engine.Push({32767, 0.1}));
+  ASSERT_TRUE(engine.Push({32767, Seconds(0.1)}));
   const std::vector<float> more = RenderFor(engine, 0.2, 1920);
   env.insert(env.end(), more.begin(), more.end());
   const std::vector<double> edges = HalfCrossings(env);
   ASSERT_EQ(edges.size(), 4U);
   for (size_t k = 1; k < edges.size(); ++k) {
-    EXPECT_NEAR(edges[k] - edges[k - 1], dit * kRate, 1.0) << "boundary " << k;
+    EXPECT_NEAR(edges[k] - edges[k - 1], SamplesIn(dit, kRate), 1.0) << "boundary " << k;
   }
   EXPECT_EQ(engine.LateTones(), 0U);
 }
@@ -64,7 +64,7 @@ TEST(ToneEngine, APauseThatArrivesAfterTheCardRenderedPastTheEndKeepsTheNextElem
 TEST(ToneEngine, ATuneAskedForAgainWhileItPlaysStartsOverInsteadOfQueueing) {
   const Music tune = ParseMusic("MB L8 T240 o2 B2>C2E-1.");
   double length = 0;
-  for (const auto& t : tune.tones) length += t.seconds;
+  for (const auto& t : tune.tones) length += t.seconds.count();
   ToneEngine engine;
   engine.SetEnvelopeOnly(true);
   auto push = [&](uint32_t id) {
@@ -104,9 +104,9 @@ TEST(ToneEngine, ATuneAskedForAgainWhileItPlaysStartsOverInsteadOfQueueing) {
 TEST(ToneEngine, AbandonedTonesAreCutOffWithAFallingEdgeAndNothingFollows) {
   ToneEngine engine;
   engine.SetEnvelopeOnly(true);
-  ASSERT_TRUE(engine.Push({600, 1.0}));
-  ASSERT_TRUE(engine.Push({32767, 0.1}));
-  ASSERT_TRUE(engine.Push({600, 1.0}));
+  ASSERT_TRUE(engine.Push({600, Seconds(1.0)}));
+  ASSERT_TRUE(engine.Push({32767, Seconds(0.1)}));
+  ASSERT_TRUE(engine.Push({600, Seconds(1.0)}));
   std::vector<float> env = RenderFor(engine, 0.1, 480);
   engine.Abandon();
   const std::vector<float> after = RenderFor(engine, 0.5, 480);

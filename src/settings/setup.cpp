@@ -194,7 +194,7 @@ std::string SettingsLine(const Settings& s, const std::string& toneLabel,
 }
 
 void PlaySetupDemo(ProgramState& st) {
-  const double dit = st.Settings.ElementTicks;
+  const Ticks dit(st.Settings.ElementTicks);
   const double f = st.Settings.ToneFrequency;
   Platform& pc = st.Pc();
   for (int i = 0; i < 4; ++i) {

@@ -90,7 +90,7 @@ class ProgressBar {
 
 double TotalSeconds(const std::vector<ToneSegment>& segments) {
   double seconds = 0.0;
-  for (const ToneSegment& s : segments) seconds += s.seconds;
+  for (const ToneSegment& s : segments) seconds += s.seconds.count();
   return seconds;
 }
 
@@ -132,14 +132,14 @@ Settings RenderSettings(const std::optional<std::string>& settingsText,
 }
 
 std::vector<ToneSegment> KeyedSegments(const std::string& text, const Settings& settings) {
-  std::vector<ToneSegment> segments{{kSilentFrequency, kRenderLeadSeconds}};
+  std::vector<ToneSegment> segments{{kSilentFrequency, kRenderLead}};
   const double tone = settings.ToneFrequency;
   for (char ch : text) {
-    for (const KeyingStep& step : KeyingOf(ch, settings.ElementTicks)) {
-      segments.push_back({step.KeyDown() ? tone : kSilentFrequency, step.ticks / kTicksPerSecond});
+    for (const KeyingStep& step : KeyingOf(ch, Ticks(settings.ElementTicks))) {
+      segments.push_back({step.KeyDown() ? tone : kSilentFrequency, step.ticks});
     }
   }
-  segments.push_back({kSilentFrequency, kRenderLeadSeconds});
+  segments.push_back({kSilentFrequency, kRenderLead});
   return segments;
 }
 

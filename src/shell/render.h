@@ -24,7 +24,7 @@ struct RenderRequest {
 };
 
 // The silence before the first element and after the last, in seconds.
-inline constexpr double kRenderLeadSeconds = 0.5;
+inline constexpr Seconds kRenderLead{0.5};
 inline constexpr int kRenderSampleRate = static_cast<int>(Synthesizer::kDefaultSampleRate);
 
 // The settings a rendering keys with: the folder's MORSE.DTA (`settingsText`,
