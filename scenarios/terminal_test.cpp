@@ -259,6 +259,24 @@ TEST(RealTerminal, AClickOnHelpOpensTheHelpPullDown) {
   ExpectTerminalRestored(t);
 }
 
+// The curses library reads the three bytes of an old-style mouse report with
+// a read of its own that waits for them: a report cut short (or a terminal
+// that goes silent inside one) must not keep the program from ending.
+TEST(RealTerminal, ASignalEndsTheProgramWhileAMouseReportIsCutShort) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession t({.environment = {{"TERM", "screen"}}});
+    ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+    t.Type("x");
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t) && t.MouseReported(); })) << t.Text();
+    t.Type("\x1b[M ");  // a press, and then nothing of its column and row
+    t.Settle(0.3);
+    t.Signal(sig);
+    EXPECT_EQ(ExitCode(t.WaitForExit(5.0)), 128 + sig) << t.Text();
+    ExpectTerminalRestored(t);
+  }
+}
+
 TEST(RealTerminal, AMouseReportWhereTheProgramTakesNoMouseIsNoKey) {
   TerminalSession t({});
   ASSERT_TRUE(ShowsTitle(t)) << t.Text();

@@ -49,8 +49,34 @@ void Wake() {
   errno = saved;
 }
 
+// The curses library reads the rest of an old-style mouse report with a read
+// of its own that waits for all three bytes, and at end of input asks again
+// for ever: a report cut short keeps the program there, where no flag reaches
+// it. Each read of the keyboard is counted, so that a signal that finds the
+// program inside one can tell a second later whether it is still the same.
+volatile std::sig_atomic_t gInLibraryRead = 0;
+volatile std::sig_atomic_t gReadCount = 0;
+volatile std::sig_atomic_t gStuckReadCount = -1;
+
+void RestoreFromHandler() {
+  if (gHaveSavedTermios != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedTermios);
+  static const char kReset[] = "\033[?1000l\033[?1006l\033[0m\033[?25h\033[?1049l\r\n";
+  ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+}
+
 void OnStopSignal(int sig) {
-  if (gStopSignal == 0) gStopSignal = sig;
+  if (gStopSignal == 0) {
+    gStopSignal = sig;
+    if (gInLibraryRead != 0) {
+      gStuckReadCount = gReadCount;
+      ::alarm(1);
+    }
+  } else if (sig == SIGALRM && gInLibraryRead != 0 && gReadCount == gStuckReadCount) {
+    // Still inside the same read: end here, as the program would have.
+    RestoreFromHandler();
+    ::_exit(128 + gStopSignal);
+  }
   Wake();
 }
 
@@ -63,10 +89,7 @@ void OnResize(int /*sig*/) {
 // reports, the main screen, a visible cursor and plain colours, then the
 // default action.
 void OnCrashSignal(int sig) {
-  if (gHaveSavedTermios != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedTermios);
-  static const char kReset[] = "\033[?1000l\033[?1006l\033[0m\033[?25h\033[?1049l\r\n";
-  ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  (void)ignored;
+  RestoreFromHandler();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -110,6 +133,8 @@ void InstallSignals() {
 }
 
 void RestoreSignals() {
+  // A second look at a read (above) is not wanted once the handlers go.
+  ::alarm(0);
   for (const SavedAction& saved : gSavedActions) ::sigaction(saved.sig, &saved.action, nullptr);
   gSavedActions.clear();
 }
@@ -368,7 +393,10 @@ Input Terminal::ReadInput(bool keepCtrlC) {
   TakeResize();
   for (;;) {
     wint_t ch = 0;
+    gReadCount = (gReadCount + 1) & 0x3fffffff;
+    gInLibraryRead = 1;
     const int status = get_wch(&ch);
+    gInLibraryRead = 0;
     if (status == ERR) return {};
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       forceFull_ = true;
