@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(n > 0, "the input fits the pipe");
     done += static_cast<size_t>(n);
   }
-  // The curses library reads the last three bytes of an old-style mouse
-  // report in a loop of its own that never ends at end of input; the trainer
-  // gets out of a report cut short through its signal handlers (a real
-  // terminal test shows it). Three blanks complete any report the input cut.
-  fuzz::Check(::write(fds[1], "   ", 3) == 3, "the blanks fit the pipe");
+  // The curses library reads the rest of a mouse report in a loop of its own
+  // that never ends at end of input; the trainer gets out of a report cut
+  // short through its signal handlers (a real terminal test shows it). Three
+  // blanks and an M complete any report the input cut, old-style or SGR.
+  fuzz::Check(::write(fds[1], "   M", 4) == 4, "the end fits the pipe");
   ::close(fds[1]);
   ::dup2(fds[0], terminals.inputFd);
   ::close(fds[0]);

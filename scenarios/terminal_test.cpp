@@ -259,20 +259,26 @@ TEST(RealTerminal, AClickOnHelpOpensTheHelpPullDown) {
   ExpectTerminalRestored(t);
 }
 
-// The curses library reads the three bytes of an old-style mouse report with
-// a read of its own that waits for them: a report cut short (or a terminal
-// that goes silent inside one) must not keep the program from ending.
+// The curses library reads the rest of a mouse report with a read of its own
+// that waits until the report is whole: a report cut short (or a terminal that
+// goes silent inside one) must not keep the program from ending.
 TEST(RealTerminal, ASignalEndsTheProgramWhileAMouseReportIsCutShort) {
-  for (const int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(sig));
-    TerminalSession t({.environment = {{"TERM", "screen"}}});
+  struct Case {
+    const char* term;
+    const char* report;  // a press, and then not all of its column and row
+    int sig;
+  };
+  for (const Case& c : {Case{"screen", "\x1b[M ", SIGTERM}, Case{"screen", "\x1b[M ", SIGHUP},
+                        Case{"xterm-256color", "\x1b[<0;5", SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.term) + " " + strsignal(c.sig));
+    TerminalSession t({.environment = {{"TERM", c.term}}});
     ASSERT_TRUE(ShowsTitle(t)) << t.Text();
     t.Type("x");
     ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t) && t.MouseReported(); })) << t.Text();
-    t.Type("\x1b[M ");  // a press, and then nothing of its column and row
+    t.Type(c.report);
     t.Settle(0.3);
-    t.Signal(sig);
-    EXPECT_EQ(ExitCode(t.WaitForExit(5.0)), 128 + sig) << t.Text();
+    t.Signal(c.sig);
+    EXPECT_EQ(ExitCode(t.WaitForExit(5.0)), 128 + c.sig) << t.Text();
     ExpectTerminalRestored(t);
   }
 }
