@@ -59,11 +59,11 @@ if [ "${2:-}" = "--package" ]; then
   deb=$(find "$work/deb" -maxdepth 1 -name 'keylark_4.01_*.deb' | head -n 1)
   [ -n "$deb" ] || fail "cpack made no keylark_4.01_*.deb"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for package in libncursesw6 libsodium23 libcups2 libc6; do
+  for package in libncursesw6 libsodium23 libc6; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
   done
   recommends=$(dpkg-deb -f "$deb" Recommends)
-  for package in libpulse0 libasound2 libsndfile1; do
+  for package in libpulse0 libasound2 libsndfile1 libcups2; do
     grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
   done
   files=$(dpkg-deb -c "$deb")

@@ -1,6 +1,7 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -13,21 +14,78 @@
 namespace keylark {
 namespace {
 
+const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
+                       const char* /*resource*/, void* /*data*/) {
+  return nullptr;
+}
+
+// libcups is loaded the first time a printout looks for a print server, not
+// at start-up: with the libraries it brings (TLS, Kerberos, ...) it would
+// cost the trainer megabytes at every key wait for a printout it may never
+// make. Without it, printouts go to the printer port or the print file.
+#define KEYLARK_CUPS_FUNCTIONS(X) \
+  X(cupsFreeOptions)              \
+  X(cupsLastErrorString)          \
+  X(ippErrorString)               \
+  X(cupsLastError)                \
+  X(cupsFreeDests)                \
+  X(cupsGetOption)                \
+  X(cupsSetPasswordCB2)           \
+  X(httpClose)                    \
+  X(httpConnect2)                 \
+  X(cupsServer)                   \
+  X(ippPort)                      \
+  X(cupsEncryption)               \
+  X(httpSetTimeout)               \
+  X(cupsGetNamedDest)             \
+  X(httpError)                    \
+  X(cupsAddOption)                \
+  X(cupsCreateJob)                \
+  X(cupsStartDocument)            \
+  X(cupsWriteRequestData)         \
+  X(cupsFinishDocument)           \
+  X(cupsCancelJob2)
+
+struct CupsLibrary {
+// A member named as the function, of its pointer type.
+#define KEYLARK_DECLARE(name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+  KEYLARK_CUPS_FUNCTIONS(KEYLARK_DECLARE)
+#undef KEYLARK_DECLARE
+  bool loaded = false;
+
+  CupsLibrary() {
+    // Kept for the life of the process: libcups keeps state of its own.
+    void* handle = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return;
+#define KEYLARK_LOAD(name)                                           \
+  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
+  if ((name) == nullptr) return;
+    KEYLARK_CUPS_FUNCTIONS(KEYLARK_LOAD)
+#undef KEYLARK_LOAD
+    // The program owns the terminal: libcups must never ask for a password
+    // on it. A server that wants one refuses the job instead.
+    cupsSetPasswordCB2(NoPassword, nullptr);
+    loaded = true;
+  }
+};
+
+// Loaded once, on first use, and never changed after.
+const CupsLibrary& Cups() {
+  static const CupsLibrary library;
+  return library;
+}
+
 struct Options {
   int count = 0;
   cups_option_t* list = nullptr;
   Options() = default;
   Options(const Options&) = delete;
   Options& operator=(const Options&) = delete;
-  ~Options() { cupsFreeOptions(count, list); }
+  ~Options() {
+    if (list != nullptr) Cups().cupsFreeOptions(count, list);
+  }
 };
-
-// The program owns the terminal: libcups must never ask for a password on
-// it. A server that wants one refuses the job instead.
-const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
-                       const char* /*resource*/, void* /*data*/) {
-  return nullptr;
-}
 
 // Statuses after which the same job may well go through once the printer or
 // the server is seen to: the dialogue offers to try again.
@@ -50,27 +108,25 @@ bool Transient(ipp_status_t status) {
 }
 
 std::string LastMessage() {
-  const char* message = cupsLastErrorString();
-  return message != nullptr ? message : ippErrorString(cupsLastError());
+  const char* message = Cups().cupsLastErrorString();
+  return message != nullptr ? message : Cups().ippErrorString(Cups().cupsLastError());
 }
 
 struct DestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 
 const char* Option(const cups_dest_t& dest, const char* name) {
-  const char* value = cupsGetOption(name, dest.num_options, dest.options);
+  const char* value = Cups().cupsGetOption(name, dest.num_options, dest.options);
   return value == nullptr ? "" : value;
 }
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {
-  cupsSetPasswordCB2(NoPassword, nullptr);
-}
+CupsPrinter::CupsPrinter(CupsTimeouts timeouts) : timeouts_(timeouts) {}
 
 void CupsPrinter::HttpClose::operator()(http_t* http) const {
-  httpClose(http);
+  if (http != nullptr) Cups().httpClose(http);
 }
 
 void CupsPrinter::Fail(int number, const std::string& what) {
@@ -97,10 +153,12 @@ CupsPrinter::Connection CupsPrinter::Connect() {
   deadline_ = std::chrono::steady_clock::now() +
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                   std::chrono::duration<double>(timeouts_.answerSeconds));
+  if (!Cups().loaded) return Connection(nullptr);
   int cancel = 0;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              timeouts_.connectMilliseconds, &cancel);
-  if (http != nullptr) httpSetTimeout(http, kWaitSlice, KeepWaiting, &deadline_);
+  http_t* http =
+      Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                          Cups().cupsEncryption(), 1, timeouts_.connectMilliseconds, &cancel);
+  if (http != nullptr) Cups().httpSetTimeout(http, kWaitSlice, KeepWaiting, &deadline_);
   return Connection(http);
 }
 
@@ -112,13 +170,14 @@ bool CupsPrinter::FindDefault() {
   job_ = 0;
   const Connection http = Connect();
   if (!http) return false;
-  const std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+  const std::unique_ptr<cups_dest_t, DestFree> dest(
+      Cups().cupsGetNamedDest(http.get(), nullptr, nullptr));
   if (!dest) {
     // No answer at all is a server in trouble, not a machine without a
     // default printer.
-    if (httpError(http.get()) != 0) {
+    if (Cups().httpError(http.get()) != 0) {
       Fail(err::kDeviceFault,
-           std::string("the print server does not answer (") + cupsServer() + ")");
+           std::string("the print server does not answer (") + Cups().cupsServer() + ")");
     }
     return false;
   }
@@ -160,31 +219,31 @@ void CupsPrinter::Print(const std::string& printout, const std::string& title) {
   // as they would with lp.
   Options options;
   for (const auto& [key, value] : options_) {
-    options.count = cupsAddOption(key.c_str(), value.c_str(), options.count, &options.list);
+    options.count = Cups().cupsAddOption(key.c_str(), value.c_str(), options.count, &options.list);
   }
   const std::string name = Cp437ToUtf8(title);
   const std::string text = PrintoutAsText(printout, !textOnly_);
   const int job =
-      cupsCreateJob(http.get(), name_.c_str(), name.c_str(), options.count, options.list);
+      Cups().cupsCreateJob(http.get(), name_.c_str(), name.c_str(), options.count, options.list);
   const auto fail = [&](ipp_status_t status, const std::string& message) {
     Fail(Transient(status) ? err::kDeviceFault : err::kDeviceIoError,
          "the printer " + name_ + ": " + message);
   };
-  if (job <= 0) fail(cupsLastError(), LastMessage());
+  if (job <= 0) fail(Cups().cupsLastError(), LastMessage());
   http_status_t sent =
-      cupsStartDocument(http.get(), name_.c_str(), job, name.c_str(), CUPS_FORMAT_TEXT, 1);
+      Cups().cupsStartDocument(http.get(), name_.c_str(), job, name.c_str(), CUPS_FORMAT_TEXT, 1);
   if (sent == HTTP_STATUS_CONTINUE) {
-    sent = cupsWriteRequestData(http.get(), text.data(), text.size());
+    sent = Cups().cupsWriteRequestData(http.get(), text.data(), text.size());
   }
   ipp_status_t finished = IPP_STATUS_ERROR_INTERNAL;
   std::string message = "the print server stopped answering";
   if (sent == HTTP_STATUS_CONTINUE) {
-    finished = cupsFinishDocument(http.get(), name_.c_str());
+    finished = Cups().cupsFinishDocument(http.get(), name_.c_str());
     message = LastMessage();
   }
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
     // Half a job must not wait in the queue for a document that never comes.
-    cupsCancelJob2(http.get(), name_.c_str(), job, 0);
+    Cups().cupsCancelJob2(http.get(), name_.c_str(), job, 0);
     fail(finished, message);
   }
   job_ = job;
