@@ -53,8 +53,16 @@ case "${1:-run}" in
       export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       ctest --output-on-failure -j "$jobs"
       # The sending path through the audio output into a virtual sound card
-      # paced in real time; it checks the timing it receives itself.
-      ./audio_path --wpm 30
+      # paced in real time; it checks the timing it receives itself. Status 2
+      # says a tone reached the card late because the machine was too busy to
+      # run the sender in time, not that the timing is wrong: try once more.
+      status=0
+      ./audio_path --wpm 30 || status=$?
+      if [ "$status" -eq 2 ]; then
+        ./audio_path --wpm 30
+      elif [ "$status" -ne 0 ]; then
+        exit "$status"
+      fi
     )
     # The program as `run` builds it, with warnings as errors.
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null

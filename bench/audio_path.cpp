@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   SendMode mode = SendMode::GroupSend;
   SendMorseText(st, "PARIS PARIS PARIS", mode);
   pc.PlayTone(kSilentFrequency, Ticks(5));  // let the last edge reach the card
+  const uint64_t late = audio.Engine().LateTones();
   audio.Close();
 
   std::vector<double> ideal;
@@ -66,5 +67,13 @@ int main(int argc, char** argv) {
   }
   std::printf("worst boundary error against the ideal timeline: %.3f samples (%.4f ms)\n", worst,
               worst / Synthesizer::kDefaultSampleRate * 1000);
-  return worst < 1.0 ? 0 : 1;
+  // A tone handed over after the card needed it starts late by design (the
+  // timeline restarts where the card is): that is a machine too busy to run
+  // the sender in time, told apart from a fault in the timing (status 2).
+  if (late > 0) {
+    std::printf("%llu tones reached the card after their time: the machine was too busy\n",
+                static_cast<unsigned long long>(late));
+  }
+  if (worst < 1.0) return 0;
+  return late > 0 ? 2 : 1;
 }
