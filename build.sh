@@ -17,6 +17,13 @@ packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound
           poppler-utils groff-base man-db desktop-file-utils
           libgtest-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
           clang-format clang-tidy shellcheck python3)
+# The sound test runs a private PulseAudio server and checks its recording.
+# Where PipeWire serves PulseAudio's clients, its package would be replaced
+# by PulseAudio's: the test then goes without.
+if [ "${1:-run}" = test ] &&
+  ! dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q "install ok installed"; then
+  packages+=(pulseaudio pulseaudio-utils python3-numpy python3-scipy)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -61,6 +68,15 @@ case "${1:-run}" in
       if [ "$status" -eq 2 ]; then
         ./audio_path --wpm 30
       elif [ "$status" -ne 0 ]; then
+        exit "$status"
+      fi
+      # The same through a sound server's client library, into a server of
+      # its own; the same status 2, and 77 where no server can be run.
+      status=0
+      "$root/bench/sound_server.sh" ./sound_device || status=$?
+      if [ "$status" -eq 2 ]; then
+        "$root/bench/sound_server.sh" ./sound_device
+      elif [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
         exit "$status"
       fi
     )

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   int wpm = 40;
   int calibration = 180;
   double seconds = 300;
+  int status = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string k = argv[a];
     const char* v = a + 1 < argc ? argv[a + 1] : "0";
@@ -135,16 +136,22 @@ int main(int argc, char** argv) {
       SendMorseText(st, text, mode);
       pc.ClearTones();
     }
-    pc.PlayTone(kSilentFrequency, Ticks(5));
+    // Closing drops what the sound system still holds: let it all be heard,
+    // so that a recording ends on whole elements.
+    pc.PlayTone(kSilentFrequency, Seconds(audio.Stats().latencySeconds + 0.3));
     const auto after = audio.Stats();
     std::printf("sent %ld groups at %d wpm (calibration %d) in %.0f s\n", groups, wpm, calibration,
                 Since(began));
     std::printf("latency during the send: %.1f ms\n", after.latencySeconds * 1000);
+    const uint64_t underruns = after.underruns - before.underruns;
+    const uint64_t late = audio.Engine().LateTones() - lateBefore;
     std::printf("underruns reported: %llu; tones handed over late: %llu; streams reopened: %d\n",
-                static_cast<unsigned long long>(after.underruns - before.underruns),
-                static_cast<unsigned long long>(audio.Engine().LateTones() - lateBefore),
+                static_cast<unsigned long long>(underruns), static_cast<unsigned long long>(late),
                 after.reopens - before.reopens);
+    // Status 2: something was heard other than as sent, which a machine far
+    // too busy can also cause.
+    if (underruns != 0 || late != 0 || after.reopens != before.reopens) status = 2;
   }
   audio.Close();
-  return 0;
+  return status;
 }

@@ -281,6 +281,15 @@ class PulseStream : public SoundStream {
   void SetLongBuffer(bool longBuffer) override {
     const pa_buffer_attr attr = Attributes(longBuffer);
     Connection::Lock lock(c_);
+    if (longBuffer) {
+      // The device takes its longer buffer the moment the server hears of
+      // it and fills it from this stream at once: were the samples not
+      // there yet, it would skip the part of the send they carry. The
+      // program is queued this far ahead before it asks.
+      const double rate = engine_.SampleRate();
+      Fill(stream_,
+           static_cast<size_t>((kLongTargetSeconds - kTargetSeconds) * rate) * sizeof(float));
+    }
     if (pa_operation* o =
             pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this)) {
       pa_.pa_operation_unref(o);
@@ -323,18 +332,21 @@ class PulseStream : public SoundStream {
       me->raised_ = true;
       RaiseToRealtime();
     }
+    me->Fill(s, bytes);
+  }
+  void Fill(pa_stream* s, size_t bytes) {  // with the library's lock held
     while (bytes >= sizeof(float)) {
       void* data = nullptr;
       size_t n = bytes;
-      if (me->pa_.pa_stream_begin_write(s, &data, &n) < 0 || data == nullptr) return;
+      if (pa_.pa_stream_begin_write(s, &data, &n) < 0 || data == nullptr) return;
       n = std::min(n, bytes);
       n -= n % sizeof(float);
       if (n == 0) {
-        me->pa_.pa_stream_cancel_write(s);
+        pa_.pa_stream_cancel_write(s);
         return;
       }
-      me->engine_.Render(static_cast<float*>(data), n / sizeof(float));
-      me->pa_.pa_stream_write(s, data, n, nullptr, 0, PA_SEEK_RELATIVE);
+      engine_.Render(static_cast<float*>(data), n / sizeof(float));
+      pa_.pa_stream_write(s, data, n, nullptr, 0, PA_SEEK_RELATIVE);
       bytes -= n;
     }
   }
