@@ -58,7 +58,11 @@ def main():
         on = env > peak / 2
         # Only the part away from both ends of this piece is trusted; the
         # overlap is measured again with the next piece.
-        lo = 0 if not edges else max(0, int(edges[-1][0] - base) + 1)
+        # The previous piece trusted all but the last half of the overlap,
+        # and the envelope is unsure near the start of this one too.
+        lo = 0 if carry.size == 0 else overlap // 2
+        if edges:
+            lo = max(lo, int(edges[-1][0] - base) + 1)
         hi = x.size - overlap // 2 if fresh.size == piece else x.size
         idx = np.flatnonzero(on[lo + 1:hi] != on[lo:hi - 1]) + lo
         for i in idx:
