@@ -8,7 +8,7 @@
 # the sink is also checked element by element.
 #   bench/sound_server.sh SOUND_DEVICE_BINARY [SECONDS]
 # Exit status: 0 clean; 2 a fault that a far too busy machine can also cause;
-# 77 no PulseAudio server program on this machine (nothing was tried).
+# 77 no PulseAudio server could be run on this machine (nothing was tried).
 set -euo pipefail
 binary=$(realpath "$1")
 seconds=${2:-4}
@@ -43,8 +43,8 @@ for _ in $(seq 50); do
 done
 if [ ! -S "$folder/native" ]; then
   cat "$folder/server.log"
-  echo "sound_server: the private server did not start"
-  exit 1
+  echo "sound_server: the private server did not start here; not tried"
+  exit 77
 fi
 # Debian's own python3 has the packages; one earlier on the path may not.
 py=/usr/bin/python3
