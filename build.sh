@@ -59,26 +59,24 @@ case "${1:-run}" in
       cd build-test
       export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       ctest --output-on-failure -j "$jobs"
+      # A sound check that exits 2 says the machine was too busy to hand a
+      # tone over in time, not that the timing is wrong: try once more. 77
+      # says it could not be tried here.
+      once_more_if_busy() {
+        local status=0
+        "$@" || status=$?
+        if [ "$status" -eq 2 ]; then
+          "$@"
+        elif [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+          return "$status"
+        fi
+      }
       # The sending path through the audio output into a virtual sound card
-      # paced in real time; it checks the timing it receives itself. Status 2
-      # says a tone reached the card late because the machine was too busy to
-      # run the sender in time, not that the timing is wrong: try once more.
-      status=0
-      ./audio_path --wpm 30 || status=$?
-      if [ "$status" -eq 2 ]; then
-        ./audio_path --wpm 30
-      elif [ "$status" -ne 0 ]; then
-        exit "$status"
-      fi
+      # paced in real time; it checks the timing it receives itself.
+      once_more_if_busy ./audio_path --wpm 30
       # The same through a sound server's client library, into a server of
-      # its own; the same status 2, and 77 where no server can be run.
-      status=0
-      "$root/bench/sound_server.sh" ./sound_device || status=$?
-      if [ "$status" -eq 2 ]; then
-        "$root/bench/sound_server.sh" ./sound_device
-      elif [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        exit "$status"
-      fi
+      # its own.
+      once_more_if_busy "$root/bench/sound_server.sh" ./sound_device
     )
     # The program as `run` builds it, with warnings as errors.
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null

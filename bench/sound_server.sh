@@ -57,15 +57,16 @@ if command -v parec >/dev/null && "$py" -c 'import numpy, scipy' 2>/dev/null; th
   sleep 0.3
 fi
 status=0
-"$binary" --send-only --wpm 40 --calibration 180 --seconds "$seconds" || status=$?
+wpm=40
+calibration=180
+"$binary" --send-only --wpm "$wpm" --calibration "$calibration" --seconds "$seconds" || status=$?
 if [ -n "$check_recording" ]; then
   sleep 0.3
   kill -INT "$recorder"
   wait "$recorder" || true
   recorder=""
-  # The dit of 40 wpm with the calibration of 180 seconds.
-  "$py" "$here/check_recording.py" "$folder/sent.wav" --dit 23.61874 >"$folder/check.json" ||
-    true
+  dit=$("$py" -c "print(3095 / $calibration / $wpm / 18.2 * 1000)")  # in ms
+  "$py" "$here/check_recording.py" "$folder/sent.wav" --dit "$dit" >"$folder/check.json" || true
   if ! "$py" -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["faults"] != 0)' \
     "$folder/check.json"; then
     cat "$folder/check.json"

@@ -244,11 +244,11 @@ class PulseStream : public SoundStream {
 
   bool Open(const std::string& sink, std::string& error) {
     const double rate = engine_.SampleRate();
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
     const pa_buffer_attr attr = Attributes(false);
     {
       Connection::Lock lock(c_);
-      stream_ = pa_.pa_stream_new(c_.Context(), "Morse", &spec, nullptr);
+      stream_ = pa_.pa_stream_new(c_.Context(), "Morse", &format, nullptr);
       if (stream_ == nullptr) {
         error = pa_.pa_strerror(pa_.pa_context_errno(c_.Context()));
         return false;
