@@ -13,8 +13,8 @@
 #include "bench/analysis.h"
 #include "bench/sound_platform.h"
 #include "morse/sender.h"
-#include "platform/audio.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/sound/audio.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 

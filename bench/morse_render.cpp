@@ -20,8 +20,8 @@
 #include "bench/analysis.h"
 #include "core/frame.h"
 #include "morse/sender.h"
-#include "platform/headless.h"
-#include "platform/synth.h"
+#include "platform/headless/headless.h"
+#include "platform/sound/synth.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 

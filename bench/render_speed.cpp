@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/sound_file.h"
+#include "platform/sound/sound_file.h"
 #include "shell/render.h"
 
 using namespace keylark;

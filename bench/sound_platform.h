@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/frame.h"
-#include "platform/audio.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
+#include "platform/sound/audio.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 

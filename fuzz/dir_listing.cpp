@@ -3,7 +3,7 @@
 //   input: the keys, a zero byte, the names separated by '/' (a name starting
 //   with byte 1 makes a folder of that name instead of a file).
 #include "fuzz/fuzz_support.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/platform_error.h"
 #include "services/file_choice.h"
 

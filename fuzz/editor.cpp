@@ -2,10 +2,10 @@
 // of the screen, and leaves through its finishing dialogue.
 //   input: a target letter (x: a new practice file, r: test answers, other: an
 //   existing practice file), the keys, a zero byte, the text.
-#include "files/editor.h"
+#include "file_service/editor.h"
 
 #include "fuzz/fuzz_support.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 
 using namespace keylark;
 

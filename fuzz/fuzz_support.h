@@ -14,7 +14,7 @@
 
 #include "core/frame.h"
 #include "core/program_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/main_program.h"
 
 namespace keylark::fuzz {

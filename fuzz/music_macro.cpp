@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/music.h"
-#include "platform/synth.h"
+#include "platform/sound/music.h"
+#include "platform/sound/synth.h"
 
 using namespace keylark;
 

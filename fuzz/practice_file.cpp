@@ -3,13 +3,13 @@
 // from files, viewing a file, type and listen.
 //   input: a feature letter (E exam, L listen, G group, V view, other:
 //   practice), the keys, a zero byte, the file.
-#include "files/file_services.h"
+#include "exams/exams.h"
+#include "file_service/file_services.h"
 #include "fuzz/fuzz_support.h"
 #include "morse/alphabet.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/upper_case.h"
 #include "practice/practice.h"
-#include "tests/tests.h"
 
 using namespace keylark;
 

@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
 #include "platform/platform.h"
-#include "platform/terminal_mouse.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/terminal_mouse.h"
 
 using namespace keylark;
 

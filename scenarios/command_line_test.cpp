@@ -19,7 +19,7 @@
 #include "bench/analysis.h"
 #include "core/program_state.h"
 #include "platform/platform.h"
-#include "platform/synth.h"
+#include "platform/sound/synth.h"
 #include "shell/render.h"
 
 namespace keylark {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <sstream>
 
-#include "files/file_services.h"
-#include "platform/cups_printer.h"
+#include "file_service/file_services.h"
+#include "platform/printer/cups_printer.h"
 #include "scenarios/cups_server.h"
 #include "scenarios/support.h"
 #include "services/review.h"

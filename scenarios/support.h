@@ -9,7 +9,7 @@
 
 #include "core/frame.h"
 #include "core/program_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform_error.h"
 #include "shell/main_program.h"
 

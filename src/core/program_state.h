@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "screen/menu.h"
-#include "screen/screen_context.h"
+#include "toolkit/menu.h"
+#include "toolkit/screen_context.h"
 
 namespace keylark {
 

@@ -4,11 +4,11 @@
 #include "examiner/examiner.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
-#include "screen/input_field.h"
-#include "screen/window.h"
 #include "services/file_choice.h"
 #include "services/review.h"
 #include "services/test_record.h"
+#include "toolkit/input_field.h"
+#include "toolkit/window.h"
 
 namespace keylark {
 

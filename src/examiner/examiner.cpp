@@ -6,12 +6,12 @@
 
 #include "core/frame.h"
 #include "guidance/hints.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
-#include "screen/input_field.h"
 #include "services/errors.h"
 #include "services/random_text.h"
+#include "toolkit/input_field.h"
 
 namespace keylark {
 namespace {

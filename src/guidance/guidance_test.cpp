@@ -1,7 +1,7 @@
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "scenarios/support.h"
 
 namespace keylark {

@@ -3,7 +3,7 @@
 #include "core/frame.h"
 #include "guidance/messages.h"
 #include "guidance/paged_text.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/platform_error.h"
 
 namespace keylark {

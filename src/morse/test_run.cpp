@@ -10,7 +10,7 @@
 #include "morse/sender.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
-#include "screen/window.h"
+#include "toolkit/window.h"
 
 namespace keylark {
 

@@ -1,5 +1,5 @@
 // Keys as the program compares them: a key is a text of one byte, or of a
-// zero byte and a scan code (screen/platform.h).
+// zero byte and a scan code (platform/platform.h).
 #pragma once
 
 #include <string_view>

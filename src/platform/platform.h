@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "platform/disk/files.h"
 #include "platform/durations.h"
-#include "platform/files.h"
 #include "platform/input.h"
-#include "platform/printer.h"
+#include "platform/printer/printer.h"
 #include "platform/text_screen.h"
 
 namespace keylark {

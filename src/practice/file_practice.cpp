@@ -7,7 +7,7 @@
 #include "guidance/paged_text.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
 #include "practice/practice.h"

@@ -6,7 +6,7 @@
 #include "guidance/messages.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/key_text.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"

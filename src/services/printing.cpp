@@ -1,8 +1,8 @@
 #include "services/printing.h"
 
 #include "platform/upper_case.h"
-#include "screen/window.h"
 #include "services/errors.h"
+#include "toolkit/window.h"
 
 namespace keylark {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "screen/screen_rect.h"
+#include "toolkit/screen_rect.h"
 
 namespace keylark {
 

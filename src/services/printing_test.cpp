@@ -1,7 +1,7 @@
 #include "services/printing.h"
 
 #include "scenarios/support.h"
-#include "screen/window.h"
+#include "toolkit/window.h"
 
 namespace keylark {
 namespace {

@@ -9,10 +9,10 @@
 #include "guidance/hints.h"
 #include "platform/key_text.h"
 #include "platform/upper_case.h"
-#include "screen/screen_area.h"
-#include "screen/window.h"
 #include "services/errors.h"
 #include "services/printing.h"
+#include "toolkit/screen_area.h"
+#include "toolkit/window.h"
 
 namespace keylark {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/key_text.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
-#include "screen/input_field.h"
 #include "services/errors.h"
 #include "services/file_choice.h"
+#include "toolkit/input_field.h"
 
 namespace keylark {
 namespace {

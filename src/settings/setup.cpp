@@ -6,7 +6,7 @@
 #include "core/frame.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/platform_error.h"
 #include "platform/upper_case.h"
 #include "services/errors.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/cups_printer.h"
-#include "platform/sound_device.h"
-#include "platform/sound_file.h"
-#include "platform/terminal.h"
+#include "platform/printer/cups_printer.h"
+#include "platform/sound/sound_device.h"
+#include "platform/sound/sound_file.h"
+#include "platform/terminal/terminal.h"
 #include "shell/main_program.h"
 
 namespace keylark {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/sound/audio.h"
 #include "shell/render.h"
 
 namespace keylark {

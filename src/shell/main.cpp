@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/leftovers.h"
+#include "platform/disk/leftovers.h"
 #include "platform/platform_error.h"
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "shell/command_line.h"
 #include "shell/main_program.h"
 

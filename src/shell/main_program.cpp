@@ -3,17 +3,17 @@
 #include "core/frame.h"
 #include "examiner/exam_files.h"
 #include "examiner/examiner.h"
-#include "files/file_list.h"
-#include "files/file_services.h"
+#include "exams/exams.h"
+#include "file_service/file_list.h"
+#include "file_service/file_services.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "practice/practice.h"
-#include "screen/menu.h"
 #include "services/errors.h"
 #include "settings/setup.h"
 #include "shell/sound_notice.h"
 #include "shell/title_screen.h"
-#include "tests/tests.h"
+#include "toolkit/menu.h"
 
 namespace keylark {
 

@@ -10,11 +10,11 @@
 
 #include "morse/alphabet.h"
 #include "morse/sender.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
-#include "platform/sound_file.h"
-#include "platform/terminal.h"
+#include "platform/sound/sound_file.h"
+#include "platform/terminal/terminal.h"
 #include "practice/practice.h"
 #include "settings/setup.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/synth.h"
+#include "platform/sound/synth.h"
 
 namespace keylark {
 

@@ -1,0 +1,515 @@
+#include "platform/sound/audio.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/sound/virtual_card.h"
+
+namespace keylark {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds as the steady clock counts them.
+Clock::duration ClockSpan(double s) {
+  return std::chrono::duration_cast<Clock::duration>(Seconds(s));
+}
+
+// How far ahead of the audio clock the caller is let go, at the least: time
+// to queue the next tone before the card needs it.
+constexpr double kLeadSeconds = 0.05;
+// A send is sound that never runs out: the program has queued the next tone
+// (or pause) before the card needs it. This long, it is a long send; keys
+// typed one by one let the sound run out in between.
+constexpr double kLongSendSeconds = 0.5;
+// How much further than the long buffer the program queues, and how much of
+// that must be queued before the buffer grows.
+constexpr double kLongLeadMargin = 0.06;
+constexpr double kLongReadyMargin = 0.02;
+constexpr double kLongSettleSeconds = 1.0;
+// How soon a device that would not open is tried again, and how seldom at
+// the most.
+constexpr double kFirstRetrySeconds = 0.5;
+constexpr double kLastRetrySeconds = 4.0;
+
+std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
+  // The sound server's own library when a server runs (PulseAudio or
+  // PipeWire): no device scan, and the server's own buffering. ALSA directly
+  // otherwise.
+  std::string pulseError;
+  if (auto pulse = OpenPulseDriver(device, pulseError)) return pulse;
+  std::string alsaError;
+  if (auto alsa = OpenAlsaDriver(device, alsaError)) return alsa;
+  why = "sound server: " + pulseError + "; ALSA: " + alsaError;
+  return nullptr;
+}
+
+}  // namespace
+
+AudioOptions AudioOptionsFromEnvironment() {
+  AudioOptions options;
+  const char* device = std::getenv("KEYLARK_AUDIO_DEVICE");
+  if (device == nullptr) return options;
+  const std::string name = device;
+  if (name == "none") {
+    options.soundOff = true;
+  } else {
+    options.device = name;
+  }
+  return options;
+}
+
+std::vector<std::string> ListAudioDevices() {
+  std::vector<std::string> lines = ListPulseDevices();
+  for (auto& line : ListAlsaDevices()) lines.push_back(std::move(line));
+  return lines;
+}
+
+struct AudioOutput::Core {
+  ToneEngine engine;
+  std::mutex mutex;  // guards what follows; the card's thread never takes it
+  std::condition_variable wake;
+  std::condition_variable done;
+  std::unique_ptr<SoundDriver> driver;
+  std::unique_ptr<SoundStream> stream;
+  std::string device;
+  State state = State::kOpening;
+  std::string problem;
+  bool stopping = false;
+  bool finished = false;
+  bool paused = false;   // the stream is stopped after silence
+  bool wanted = false;   // the program has something to play and no running stream
+  uint64_t demands = 0;  // pushes so far: a stream is stopped only when none came
+  Counters counters;
+  std::atomic<State> published{State::kOpening};
+  std::atomic<bool> streaming{false};
+
+  void SetState(State s) {
+    state = s;
+    published.store(s);
+  }
+
+  bool OpenStream(std::unique_lock<std::mutex>& lock) {
+    std::string error;
+    lock.unlock();
+    std::unique_ptr<SoundStream> opened = driver->Open(engine, error);
+    lock.lock();
+    if (!opened) {
+      problem = error;
+      return false;
+    }
+    if (stopping) {
+      lock.unlock();
+      opened.reset();
+      lock.lock();
+      return false;
+    }
+    stream = std::move(opened);
+    paused = false;
+    streaming = true;
+    wanted = false;
+    ++counters.opens;
+    counters.latencySeconds = stream->LatencySeconds();
+    problem.clear();
+    SetState(State::kReady);
+    return true;
+  }
+
+  void CloseStream(std::unique_lock<std::mutex>& lock) {
+    std::unique_ptr<SoundStream> closing = std::move(stream);
+    streaming = false;
+    if (!closing) return;
+    counters.underruns += closing->Underruns();
+    // Closing may wait on the device; the program never waits for this thread.
+    lock.unlock();
+    closing.reset();
+    lock.lock();
+  }
+
+  // What the thread that tends the stream knows of it; only that thread
+  // touches these, under the mutex.
+  struct Watch {
+    Clock::time_point nextTry;  // when a device that would not open is tried again
+    double backoff = kFirstRetrySeconds;
+    uint64_t lastPosition = 0;  // the card's position when it last moved
+    Clock::time_point lastProgress;
+    uint64_t resumedAt = 0;  // the position when the stream last started
+    uint64_t demandsSeen = 0;
+    bool busy = false;  // sounding without a break since busySince
+    Clock::time_point busySince;
+    bool longBuffer = false;  // the stream has its long buffer since longSince
+    Clock::time_point longSince;
+  };
+  Watch watch;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!driver && !Choose(lock)) {
+      Finish(lock);
+      return;
+    }
+    // One stream at once, so that a device that cannot play is known before
+    // the first tone; it stops again after the usual silence. A device that is
+    // there but cannot play now (busy, or its server does not answer) is tried
+    // again now and then.
+    watch.nextTry = Clock::now();
+    if (!stopping && !OpenStream(lock)) {
+      SetState(State::kLost);
+      watch.nextTry = Clock::now() + ClockSpan(kFirstRetrySeconds);
+    }
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = Clock::now();
+    watch.demandsSeen = demands;
+    watch.resumedAt = engine.Position();
+    while (!stopping) {
+      if (stream && !paused) {
+        wake.wait_for(lock, std::chrono::milliseconds(100));
+      } else if (!stream) {
+        wake.wait_until(lock, watch.nextTry, [&] { return stopping; });
+      } else {
+        wake.wait(lock, [&] { return stopping || wanted; });
+      }
+      if (stopping) break;
+      const auto now = Clock::now();
+      if (!stream) {
+        if (now >= watch.nextTry) Reopen(lock);
+      } else if (paused) {
+        Resume(lock, now);
+      } else {
+        Tend(lock, now);
+      }
+    }
+    CloseStream(lock);
+    Finish(lock);
+  }
+
+  bool Choose(std::unique_lock<std::mutex>& lock) {
+    std::string why;
+    lock.unlock();
+    std::unique_ptr<SoundDriver> chosen = ChooseDriver(device, why);
+    lock.lock();
+    if (!chosen) {
+      problem = why;
+      SetState(State::kOff);
+      return false;
+    }
+    driver = std::move(chosen);
+    return true;
+  }
+
+  void Reopen(std::unique_lock<std::mutex>& lock) {
+    ++counters.reopens;
+    CloseStream(lock);
+    if (stopping) return;
+    if (OpenStream(lock)) {
+      watch.backoff = kFirstRetrySeconds;
+    } else {
+      SetState(State::kLost);
+      watch.nextTry = Clock::now() + ClockSpan(watch.backoff);
+      watch.backoff = std::min(watch.backoff * 2, kLastRetrySeconds);
+    }
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = Clock::now();
+    watch.resumedAt = watch.lastPosition;
+    watch.longBuffer = false;
+    engine.SetLead(0);
+    engine.ResetLargestBuffer();
+  }
+
+  // The program has something to play on a stream stopped after silence.
+  void Resume(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    wanted = false;
+    if (stream->Failed()) {
+      Reopen(lock);
+      return;
+    }
+    engine.ResetLargestBuffer();
+    stream->Pause(false);
+    watch.resumedAt = engine.Position();
+    paused = false;
+    streaming = true;
+    ++counters.starts;
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = now;
+  }
+
+  // A running stream: reopened when it stalls, stopped after silence, given
+  // its long buffer during a long send.
+  void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    const uint64_t position = engine.Position();
+    if (position != watch.lastPosition) {
+      watch.lastPosition = position;
+      watch.lastProgress = now;
+    }
+    if (stream->Failed() || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
+      // The device stopped asking for samples: a new stream, which the
+      // sound system sets going afresh.
+      Reopen(lock);
+      return;
+    }
+    // Silence counts from the last start: until the card has asked for
+    // samples again, what it last said is out of date.
+    const auto silence =
+        static_cast<double>(std::min(engine.SilentSamples(), position - watch.resumedAt)) /
+        engine.SampleRate();
+    if (silence >= kCloseAfterSeconds && demands == watch.demandsSeen) {
+      StopAfterSilence();
+    } else if (silence == 0) {
+      if (!watch.busy) watch.busySince = now;
+      watch.busy = true;
+    } else {
+      watch.busy = false;
+    }
+    TendLongBuffer(now);
+    watch.demandsSeen = demands;
+  }
+
+  void StopAfterSilence() {
+    stream->Pause(true);
+    paused = true;
+    streaming = false;
+    watch.busy = false;
+    ++counters.stops;
+    // The next tone may follow a key: it starts with the short buffer.
+    if (watch.longBuffer) stream->SetLongBuffer(false);
+    watch.longBuffer = false;
+    engine.SetLead(0);
+  }
+
+  void TendLongBuffer(Clock::time_point now) {
+    // A send that goes on: the program queues further ahead, and once it
+    // is, the stream takes its long buffer. Asking for it sooner would let
+    // the card render past what is queued.
+    const double longSeconds = stream->LongBufferSeconds();
+    if (!watch.longBuffer && longSeconds > 0 && watch.busy &&
+        now - watch.busySince > ClockSpan(kLongSendSeconds)) {
+      engine.SetLead(longSeconds + kLongLeadMargin);
+      if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
+        stream->SetLongBuffer(true);
+        watch.longBuffer = true;
+        watch.longSince = now;
+      }
+    }
+    // Once the card has taken its first long buffer, the program need only
+    // stay ahead of the largest piece the card asks for.
+    if (watch.longBuffer && engine.Lead() > 0 &&
+        now - watch.longSince > ClockSpan(kLongSettleSeconds)) {
+      engine.SetLead(0);
+    }
+  }
+
+  void Finish(std::unique_lock<std::mutex>& /*lock*/) {
+    finished = true;
+    done.notify_all();
+  }
+};
+
+AudioOutput::~AudioOutput() {
+  Close();
+}
+
+void AudioOutput::Start(const AudioOptions& options) {
+  options_ = options;
+  if (options.soundOff) {
+    core_ = std::make_shared<Core>();
+    core_->SetState(State::kOff);
+    core_->finished = true;
+    return;
+  }
+  Begin(nullptr);
+}
+
+void AudioOutput::Start(std::unique_ptr<SoundDriver> driver) {
+  Begin(std::move(driver));
+}
+
+void AudioOutput::OpenVirtual(std::function<void(const float*, size_t)> sink) {
+  Start(std::make_unique<VirtualCard>(std::move(sink)));
+}
+
+void AudioOutput::Begin(std::unique_ptr<SoundDriver> driver) {
+  Close();
+  core_ = std::make_shared<Core>();
+  core_->driver = std::move(driver);
+  core_->device = options_.device;
+  gaveUp_ = false;
+  std::thread([core = core_] { core->Run(); }).detach();
+}
+
+void AudioOutput::Close() {
+  if (!core_) return;
+  std::shared_ptr<Core> core = std::move(core_);
+  std::unique_lock<std::mutex> lock(core->mutex);
+  core->stopping = true;
+  core->wake.notify_all();
+  // A device that does not answer keeps the worker; the program goes on and
+  // the worker ends with the process.
+  core->done.wait_for(lock, std::chrono::seconds(1), [&] { return core->finished; });
+}
+
+bool AudioOutput::Available() const {
+  if (!core_) return false;
+  const State s = core_->published.load();
+  return s != State::kOff && s != State::kLost && !Lost();
+}
+
+AudioOutput::State AudioOutput::CurrentState() const {
+  return core_ ? core_->published.load() : State::kOff;
+}
+
+std::string AudioOutput::Problem() const {
+  if (!core_) return {};
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  return core_->problem;
+}
+
+AudioOutput::Counters AudioOutput::Stats() const {
+  if (!core_) return {};
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  Counters c = core_->counters;
+  if (core_->stream) {
+    c.underruns += core_->stream->Underruns();
+    c.latencySeconds = core_->stream->LatencySeconds();
+  }
+  return c;
+}
+
+const ToneEngine& AudioOutput::Engine() const {
+  return core_->engine;
+}
+
+bool AudioOutput::Streaming() const {
+  return core_ && core_->streaming.load();
+}
+
+uint64_t AudioOutput::Position() const {
+  return core_ ? core_->engine.Position() : 0;
+}
+
+bool AudioOutput::Lost() const {
+  if (!core_) return false;
+  if (core_->published.load() == State::kLost) return true;
+  return gaveUp_ && core_->engine.Position() == gaveUpAt_;
+}
+
+bool AudioOutput::Audible() {
+  if (!core_) return false;
+  const State s = core_->published.load();
+  if (s == State::kOff || s == State::kLost) {
+    // What was queued for a device that went away must not sound late, when
+    // it comes back.
+    if (!gaveUp_) GiveUp();
+    return false;
+  }
+  if (gaveUp_) {
+    // Sound comes back once the device has played again; meanwhile the
+    // stream is kept going (or started again) to find out.
+    if (core_->engine.Position() == gaveUpAt_) {
+      Demand();
+      return false;
+    }
+    gaveUp_ = false;
+  }
+  return true;
+}
+
+void AudioOutput::Demand() {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  ++core_->demands;
+  if (!core_->stream || core_->paused) {
+    core_->wanted = true;
+    core_->wake.notify_all();
+  }
+}
+
+void AudioOutput::GiveUp() {
+  gaveUp_ = true;
+  gaveUpAt_ = core_->engine.Position();
+  core_->engine.Abandon();
+}
+
+void AudioOutput::SilentWait(double seconds, const std::function<bool()>& interrupted) {
+  // An ideal timeline of our own, so that long runs of short tones do not
+  // drift either.
+  const auto now = Clock::now();
+  if (silentEnd_ < now) silentEnd_ = now;
+  silentEnd_ += ClockSpan(seconds);
+  while (Clock::now() < silentEnd_) {
+    if (interrupted()) return;
+    const auto left = silentEnd_ - Clock::now();
+    std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(20)));
+  }
+}
+
+void AudioOutput::Queue(const std::vector<ToneSegment>& tones) {
+  if (!Audible()) return;
+  for (const auto& t : tones) {
+    if (!core_->engine.Push(t)) break;
+  }
+  Demand();
+}
+
+void AudioOutput::QueueTune(const std::string& name, const std::vector<ToneSegment>& tones) {
+  if (!Audible() || tones.empty()) return;
+  const auto id = static_cast<uint32_t>(std::hash<std::string>{}(name) | 1U);
+  bool first = true;
+  for (const auto& t : tones) {
+    if (!core_->engine.Push(t, id, first)) break;
+    first = false;
+  }
+  Demand();
+}
+
+void AudioOutput::PlayTone(double frequency, Seconds length,
+                           const std::function<bool()>& interrupted) {
+  const double seconds = length.count();
+  if (seconds <= 0) return;
+  if (!Audible()) {
+    SilentWait(seconds, interrupted);
+    return;
+  }
+  ToneEngine& engine = core_->engine;
+  if (!engine.Push({frequency, length})) {
+    GiveUp();
+    SilentWait(seconds, interrupted);
+    return;
+  }
+  Demand();
+  const double rate = engine.SampleRate();
+  uint64_t lastPosition = engine.Position();
+  auto lastProgress = Clock::now();
+  for (;;) {
+    // Return while the next tone can still join this one seamlessly: the
+    // card must not reach the end of what is queued before the caller is back
+    // with the next tone, and it may take a whole buffer at once.
+    const double lead =
+        std::max({kLeadSeconds, static_cast<double>(engine.LargestBuffer()) / rate + 0.02,
+                  engine.Lead()}) *
+        rate;
+    const double ahead = engine.SamplesAhead() - engine.EdgeSamples() - lead;
+    if (ahead <= 0) return;
+    if (interrupted()) return;
+    const State s = core_->published.load();
+    const auto now = Clock::now();
+    const uint64_t position = engine.Position();
+    if (position != lastPosition) {
+      lastPosition = position;
+      lastProgress = now;
+    } else if (s == State::kOff || s == State::kLost ||
+               now - lastProgress > ClockSpan(kGiveUpSeconds)) {
+      // The device does not answer: the program goes on in silence, taking
+      // the time of what was still to sound.
+      GiveUp();
+      SilentWait(ahead / rate, interrupted);
+      return;
+    }
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(ClockSpan(ahead / rate), std::chrono::milliseconds(10)));
+  }
+}
+
+}  // namespace keylark

@@ -1,0 +1,125 @@
+// The tone generator on a sound card. Tones go to the card's real-time thread
+// through the tone engine; the caller blocks until the audio clock reaches the
+// end of its tone, less the little look-ahead the card needs, so the program
+// keeps in step with what is heard and tones follow each other with no gap.
+//
+// A worker thread of its own opens the sound system, so that the program never
+// waits for it at start-up; stops the stream after a little silence, so that
+// a program waiting for a key costs nothing, and starts it again for the next
+// tone; and reopens a stream that stops asking for samples. A caller never
+// waits long for a device that does not answer: it goes on in silence, on an
+// ideal timeline of its own, and sound comes back when the device does.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sound/sound_device.h"
+#include "platform/sound/tone_engine.h"
+
+namespace keylark {
+
+// How the user chose the output: a device by name, or no sound at all.
+struct AudioOptions {
+  std::string device;  // empty: the sound server's or ALSA's default
+  bool soundOff = false;
+};
+
+// KEYLARK_AUDIO_DEVICE: unset or empty for the default device, "none" for no
+// sound, anything else names the device (a sound server's sink, an ALSA PCM).
+AudioOptions AudioOptionsFromEnvironment();
+
+// The output devices of this machine, one line each: name, two blanks,
+// description. Waits for the sound server (a second at most).
+std::vector<std::string> ListAudioDevices();
+
+class AudioOutput {
+ public:
+  enum class State {
+    kOpening,  // the sound system is being opened
+    kReady,    // a device plays, or will when there is something to play
+    kOff,      // no sound: none chosen, or no device at start-up
+    kLost,     // the device went away; opening it again is tried now and then
+  };
+
+  AudioOutput() = default;
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // Returns at once; the sound system is opened in the background.
+  void Start(const AudioOptions& options);
+  // Plays on a driver of the caller's (the virtual card of the tests).
+  void Start(std::unique_ptr<SoundDriver> driver);
+  // A virtual card that hands every buffer to `sink`; for tests and benchmarks.
+  void OpenVirtual(std::function<void(const float*, size_t)> sink);
+  void Close();
+
+  // False once sound is known to be off or lost.
+  bool Available() const;
+  State CurrentState() const;
+  // Why there is no sound (empty while there is).
+  std::string Problem() const;
+
+  // Plays and blocks for the duration. `interrupted` is asked now and then; when
+  // it answers true the wait ends early.
+  void PlayTone(double frequency, Seconds length, const std::function<bool()>& interrupted);
+  // Queues tones without waiting for them (background music, the bell).
+  void Queue(const std::vector<ToneSegment>& tones);
+  // Queues a tune; the same tune arriving while it still sounds replaces it.
+  void QueueTune(const std::string& name, const std::vector<ToneSegment>& tones);
+
+  // Measurements for the benchmarks and tests.
+  struct Counters {
+    int opens = 0;    // streams opened
+    int stops = 0;    // streams stopped after silence
+    int starts = 0;   // streams started again for the next tone
+    int reopens = 0;  // streams replaced because they stopped or failed
+    uint64_t underruns = 0;
+    double latencySeconds = 0.0;  // as the sound system reports it
+  };
+  Counters Stats() const;
+  const ToneEngine& Engine() const;
+  // True while a stream runs (open and not stopped after silence).
+  bool Streaming() const;
+  // The tone engine's audio clock, in samples rendered.
+  uint64_t Position() const;
+  // True when the caller stopped waiting for a silent device and goes on
+  // without sound until the device plays again.
+  bool Lost() const;
+
+  // Seconds of silence after which the stream is stopped.
+  static constexpr double kCloseAfterSeconds = 1.5;
+  // A stream that has not asked for samples for this long is replaced. Most
+  // stalls end by themselves (a busy or stopped server, a device waking from
+  // suspension), and a new stream would only start later.
+  static constexpr double kStallSeconds = 3.0;
+  // A caller waits this long at most for a device that does not answer; then
+  // it goes on in silence until the device plays again.
+  static constexpr double kGiveUpSeconds = 2.5;
+
+ private:
+  struct Core;
+  void Begin(std::unique_ptr<SoundDriver> driver);
+  bool Audible();
+  void Demand();
+  void GiveUp();
+  void SilentWait(double seconds, const std::function<bool()>& interrupted);
+
+  // Shared with the worker thread, which may outlive this object when it is
+  // stuck in a device that does not answer.
+  std::shared_ptr<Core> core_;
+  AudioOptions options_;
+
+  // Program side: whether the caller gave up on the device, and the ideal end
+  // of the last silent tone on the steady clock.
+  bool gaveUp_ = false;
+  uint64_t gaveUpAt_ = 0;
+  std::chrono::steady_clock::time_point silentEnd_{};
+};
+
+}  // namespace keylark

@@ -1,0 +1,479 @@
+// Output through the sound server's own client library (PulseAudio, or
+// PipeWire's server for PulseAudio clients). The library is loaded when sound
+// is opened, off the program's start-up, and only on machines that have it.
+#include <dlfcn.h>
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/sound/sound_device.h"
+
+namespace keylark {
+namespace {
+
+#define KEYLARK_PULSE_FUNCTIONS(X)    \
+  X(pa_threaded_mainloop_new)         \
+  X(pa_threaded_mainloop_free)        \
+  X(pa_threaded_mainloop_start)       \
+  X(pa_threaded_mainloop_stop)        \
+  X(pa_threaded_mainloop_lock)        \
+  X(pa_threaded_mainloop_unlock)      \
+  X(pa_threaded_mainloop_get_api)     \
+  X(pa_context_new)                   \
+  X(pa_context_unref)                 \
+  X(pa_context_connect)               \
+  X(pa_context_disconnect)            \
+  X(pa_context_get_state)             \
+  X(pa_context_set_state_callback)    \
+  X(pa_context_errno)                 \
+  X(pa_context_get_sink_info_list)    \
+  X(pa_context_get_sink_info_by_name) \
+  X(pa_strerror)                      \
+  X(pa_operation_unref)               \
+  X(pa_operation_cancel)              \
+  X(pa_stream_new)                    \
+  X(pa_stream_unref)                  \
+  X(pa_stream_connect_playback)       \
+  X(pa_stream_disconnect)             \
+  X(pa_stream_get_state)              \
+  X(pa_stream_set_state_callback)     \
+  X(pa_stream_set_write_callback)     \
+  X(pa_stream_set_underflow_callback) \
+  X(pa_stream_begin_write)            \
+  X(pa_stream_cancel_write)           \
+  X(pa_stream_write)                  \
+  X(pa_stream_get_buffer_attr)        \
+  X(pa_stream_cork)                   \
+  X(pa_stream_set_buffer_attr)
+
+struct PulseLibrary {
+// A member named as the function, of its pointer type.
+#define KEYLARK_DECLARE(name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+  KEYLARK_PULSE_FUNCTIONS(KEYLARK_DECLARE)
+#undef KEYLARK_DECLARE
+
+  bool Load(std::string& error) {
+    // The handle is kept for the life of the process: the library's threads
+    // may still be winding down when a driver goes.
+    void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      error = "no PulseAudio client library";
+      return false;
+    }
+#define KEYLARK_LOAD(name)                                           \
+  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
+  if ((name) == nullptr) {                                           \
+    error = "the PulseAudio client library lacks " #name;            \
+    return false;                                                    \
+  }
+    KEYLARK_PULSE_FUNCTIONS(KEYLARK_LOAD)
+#undef KEYLARK_LOAD
+    return true;
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// What the server keeps buffered ahead of what is heard, and how much it asks
+// for at a time. The timing of the Morse comes from the sample timeline, so a
+// buffer this size costs nothing but a little delay between key and tone,
+// and it rides out the scheduling delays of a busy machine.
+constexpr double kTargetSeconds = 0.04;
+constexpr double kRequestSeconds = 0.01;
+// During a long send, when nobody waits for a tone: a busy machine may hold
+// the server back for a good part of this without a drop-out. (The server
+// keeps part of it in the device's own buffer.)
+constexpr double kLongTargetSeconds = 0.6;
+constexpr double kLongRequestSeconds = 0.05;
+// How long to wait for the server to answer.
+constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
+constexpr const char* kSilentServer = "the sound server does not answer";
+
+// A connection to the server: its thread, its context, and a way to wait for
+// the answers that the library's callbacks bring.
+class Connection {
+ public:
+  explicit Connection(PulseLibrary& pa) : pa_(pa) {}
+  ~Connection() { Disconnect(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Connect(std::string& error) {
+    if (loop_ == nullptr) {
+      loop_ = pa_.pa_threaded_mainloop_new();
+      if (loop_ == nullptr || pa_.pa_threaded_mainloop_start(loop_) < 0) {
+        error = "cannot start the sound server's thread";
+        return false;
+      }
+    }
+    Lock lock(*this);
+    DropContext();
+    context_ = pa_.pa_context_new(pa_.pa_threaded_mainloop_get_api(loop_), "KEYLARK");
+    if (context_ == nullptr) {
+      error = "cannot talk to a sound server";
+      return false;
+    }
+    pa_.pa_context_set_state_callback(context_, &Connection::OnContextState, this);
+    if (pa_.pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      error = pa_.pa_strerror(pa_.pa_context_errno(context_));
+      DropContext();
+      return false;
+    }
+    lock.Release();
+    const bool answered = WaitFor([&] {
+      const auto s = contextState_.load();
+      return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+    });
+    if (contextState_.load() == PA_CONTEXT_READY) return true;
+    Lock again(*this);
+    silent_ = !answered;
+    error = answered ? pa_.pa_strerror(pa_.pa_context_errno(context_)) : kSilentServer;
+    DropContext();
+    return false;
+  }
+
+  // The last connection failed because a server took the call and then said
+  // nothing (it is stopped, or too busy): it is there, only not now.
+  bool Silent() const { return silent_; }
+
+  bool Ready() const { return context_ != nullptr && contextState_.load() == PA_CONTEXT_READY; }
+
+  // Waits until `done` holds or the server has had its time; true if it holds.
+  template <class Done>
+  bool WaitFor(Done done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return answered_.wait_for(lock, kAnswerTime, done);
+  }
+  void Notify() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    answered_.notify_all();
+  }
+
+  // The library's lock: held while calling it, as its thread calls back.
+  class Lock {
+   public:
+    explicit Lock(Connection& c) : c_(&c) { c_->pa_.pa_threaded_mainloop_lock(c_->loop_); }
+    ~Lock() { Release(); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    void Release() {
+      if (c_ != nullptr) c_->pa_.pa_threaded_mainloop_unlock(c_->loop_);
+      c_ = nullptr;
+    }
+
+   private:
+    Connection* c_;
+  };
+
+  PulseLibrary& Library() { return pa_; }
+  pa_context* Context() { return context_; }
+
+  void Disconnect() {
+    if (loop_ == nullptr) return;
+    {
+      Lock lock(*this);
+      DropContext();
+    }
+    pa_.pa_threaded_mainloop_stop(loop_);
+    pa_.pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+
+ private:
+  static void OnContextState(pa_context* c, void* self) {
+    auto* me = static_cast<Connection*>(self);
+    me->contextState_ = me->pa_.pa_context_get_state(c);
+    me->Notify();
+  }
+  void DropContext() {  // with the library's lock held
+    if (context_ == nullptr) return;
+    pa_.pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_.pa_context_disconnect(context_);
+    pa_.pa_context_unref(context_);
+    context_ = nullptr;
+    contextState_ = PA_CONTEXT_UNCONNECTED;
+  }
+
+  PulseLibrary& pa_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  bool silent_ = false;
+  std::atomic<pa_context_state_t> contextState_{PA_CONTEXT_UNCONNECTED};
+  std::mutex mutex_;
+  std::condition_variable answered_;
+};
+
+class PulseStream : public SoundStream {
+ public:
+  PulseStream(Connection& connection, ToneEngine& engine)
+      : c_(connection), pa_(connection.Library()), engine_(engine) {}
+  ~PulseStream() override {
+    if (stream_ == nullptr) return;
+    Connection::Lock lock(c_);
+    pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    pa_.pa_stream_disconnect(stream_);
+    pa_.pa_stream_unref(stream_);
+  }
+  PulseStream(const PulseStream&) = delete;
+  PulseStream& operator=(const PulseStream&) = delete;
+
+  pa_buffer_attr Attributes(bool longBuffer) const {
+    const double rate = engine_.SampleRate();
+    auto bytes = [&](double seconds) {
+      return static_cast<uint32_t>(seconds * rate) * static_cast<uint32_t>(sizeof(float));
+    };
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = bytes(longBuffer ? kLongTargetSeconds : kTargetSeconds);
+    // A stream starts once its buffer is full, so that its first tone is
+    // whole. In a long send the stream never waits to fill again: should the
+    // server run dry all the same, it skips what came late instead of
+    // delaying everything after it, and the timing holds.
+    attr.prebuf = longBuffer ? 0 : static_cast<uint32_t>(-1);
+    attr.minreq = bytes(longBuffer ? kLongRequestSeconds : kRequestSeconds);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    return attr;
+  }
+
+  bool Open(const std::string& sink, std::string& error) {
+    const double rate = engine_.SampleRate();
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
+    const pa_buffer_attr attr = Attributes(false);
+    {
+      Connection::Lock lock(c_);
+      stream_ = pa_.pa_stream_new(c_.Context(), "Morse", &format, nullptr);
+      if (stream_ == nullptr) {
+        error = pa_.pa_strerror(pa_.pa_context_errno(c_.Context()));
+        return false;
+      }
+      pa_.pa_stream_set_state_callback(stream_, &PulseStream::OnState, this);
+      pa_.pa_stream_set_write_callback(stream_, &PulseStream::OnWrite, this);
+      pa_.pa_stream_set_underflow_callback(stream_, &PulseStream::OnUnderflow, this);
+      if (pa_.pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr,
+                                         PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        error = pa_.pa_strerror(pa_.pa_context_errno(c_.Context()));
+        return false;
+      }
+    }
+    c_.WaitFor([&] {
+      const auto s = state_.load();
+      return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+    });
+    if (state_.load() != PA_STREAM_READY) {
+      error = state_.load() == PA_STREAM_CREATING ? kSilentServer
+                                                  : "the sound server refused the stream";
+      return false;
+    }
+    // What the server keeps buffered is the delay it reports. (Asking it for
+    // timing now would hold back its requests for samples for a good while.)
+    Connection::Lock lock(c_);
+    NoteBuffer(stream_);
+    return true;
+  }
+
+  void SetLongBuffer(bool longBuffer) override {
+    const pa_buffer_attr attr = Attributes(longBuffer);
+    Connection::Lock lock(c_);
+    if (longBuffer) {
+      // The device takes its longer buffer the moment the server hears of
+      // it and fills it from this stream at once: were the samples not
+      // there yet, it would skip the part of the send they carry. The
+      // program is queued this far ahead before it asks.
+      const double rate = engine_.SampleRate();
+      Fill(stream_,
+           static_cast<size_t>((kLongTargetSeconds - kTargetSeconds) * rate) * sizeof(float));
+    }
+    if (pa_operation* o =
+            pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
+  double LongBufferSeconds() const override { return kLongTargetSeconds; }
+  void Pause(bool paused) override {
+    Connection::Lock lock(c_);
+    if (pa_operation* o = pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
+  bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
+  uint64_t Underruns() const override { return underruns_.load(); }
+  double LatencySeconds() const override { return latency_.load(); }
+
+ private:
+  static void OnState(pa_stream* s, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    me->state_ = me->pa_.pa_stream_get_state(s);
+    me->c_.Notify();
+  }
+  static void OnBufferChanged(pa_stream* s, int /*success*/, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    me->NoteBuffer(s);
+  }
+  void NoteBuffer(pa_stream* s) {  // with the library's lock held
+    if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(s)) {
+      latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
+    }
+  }
+  static void OnUnderflow(pa_stream* /*s*/, void* self) {
+    ++static_cast<PulseStream*>(self)->underruns_;
+  }
+  // The server's thread asks for samples: the tone engine renders straight
+  // into the library's buffer.
+  static void OnWrite(pa_stream* s, size_t bytes, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    if (!me->raised_) {
+      me->raised_ = true;
+      RaiseToRealtime();
+    }
+    me->Fill(s, bytes);
+  }
+  void Fill(pa_stream* s, size_t bytes) {  // with the library's lock held
+    while (bytes >= sizeof(float)) {
+      void* data = nullptr;
+      size_t n = bytes;
+      if (pa_.pa_stream_begin_write(s, &data, &n) < 0 || data == nullptr) return;
+      n = std::min(n, bytes);
+      n -= n % sizeof(float);
+      if (n == 0) {
+        pa_.pa_stream_cancel_write(s);
+        return;
+      }
+      engine_.Render(static_cast<float*>(data), n / sizeof(float));
+      pa_.pa_stream_write(s, data, n, nullptr, 0, PA_SEEK_RELATIVE);
+      bytes -= n;
+    }
+  }
+
+  Connection& c_;
+  PulseLibrary& pa_;
+  ToneEngine& engine_;
+  pa_stream* stream_ = nullptr;
+  bool raised_ = false;  // only the server's thread touches it
+  std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
+  std::atomic<uint64_t> underruns_{0};
+  std::atomic<double> latency_{kTargetSeconds};
+};
+
+class PulseDriver : public SoundDriver {
+ public:
+  PulseDriver(std::unique_ptr<PulseLibrary> library, std::string sink)
+      : pa_(std::move(library)), sink_(std::move(sink)), connection_(*pa_) {}
+  ~PulseDriver() override { connection_.Disconnect(); }
+  PulseDriver(const PulseDriver&) = delete;
+  PulseDriver& operator=(const PulseDriver&) = delete;
+
+  bool Connect(std::string& error) {
+    if (!connection_.Connect(error)) return false;
+    if (sink_.empty()) return true;
+    // A sink named by the user must be there; otherwise ALSA may know it.
+    std::atomic<int> found{-1};
+    struct Query {
+      std::atomic<int>* found;
+      Connection* c;
+    } query{&found, &connection_};
+    {
+      Connection::Lock lock(connection_);
+      pa_operation* o = pa_->pa_context_get_sink_info_by_name(
+          connection_.Context(), sink_.c_str(),
+          [](pa_context*, const pa_sink_info* info, int eol, void* q) {
+            auto* me = static_cast<Query*>(q);
+            if (info != nullptr) {
+              *me->found = 1;
+            } else if (eol != 0 && *me->found < 0) {
+              *me->found = 0;
+            }
+            me->c->Notify();
+          },
+          &query);
+      if (o != nullptr) pa_->pa_operation_unref(o);
+    }
+    connection_.WaitFor([&] { return found.load() >= 0; });
+    // The query must not call back into this frame once it has returned.
+    Connection::Lock lock(connection_);
+    if (found.load() == 1) return true;
+    error = "the sound server has no device " + sink_;
+    lock.Release();
+    connection_.Disconnect();
+    return false;
+  }
+
+  std::unique_ptr<SoundStream> Open(ToneEngine& engine, std::string& error) override {
+    if (!connection_.Ready() && !connection_.Connect(error)) return nullptr;
+    auto stream = std::make_unique<PulseStream>(connection_, engine);
+    if (!stream->Open(sink_, error)) return nullptr;
+    return stream;
+  }
+  std::string Name() const override { return "sound server"; }
+  bool ServerSilent() const { return connection_.Silent(); }
+
+ private:
+  std::unique_ptr<PulseLibrary> pa_;
+  std::string sink_;
+  Connection connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDriver> OpenPulseDriver(const std::string& device, std::string& error) {
+  auto library = std::make_unique<PulseLibrary>();
+  if (!library->Load(error)) return nullptr;
+  auto driver = std::make_unique<PulseDriver>(std::move(library), device);
+  // A server that is there but does not answer yet is still the one to use:
+  // its streams open once it answers again.
+  if (!driver->Connect(error) && !driver->ServerSilent()) return nullptr;
+  return driver;
+}
+
+std::string PulseLibraryVersion() {
+  void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return "";
+  auto version = reinterpret_cast<decltype(&::pa_get_library_version)>(
+      ::dlsym(handle, "pa_get_library_version"));
+  return version != nullptr ? version() : "";
+}
+
+std::vector<std::string> ListPulseDevices() {
+  std::vector<std::string> lines;
+  PulseLibrary pa;
+  std::string error;
+  if (!pa.Load(error)) return lines;
+  Connection connection(pa);
+  if (!connection.Connect(error)) return lines;
+  struct Listing {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::atomic<bool> done{false};
+    Connection* c;
+  } listing;
+  listing.c = &connection;
+  {
+    Connection::Lock lock(connection);
+    pa_operation* o = pa.pa_context_get_sink_info_list(
+        connection.Context(),
+        [](pa_context*, const pa_sink_info* info, int eol, void* l) {
+          auto* me = static_cast<Listing*>(l);
+          if (info != nullptr) {
+            std::lock_guard<std::mutex> guard(me->mutex);
+            me->lines.push_back(std::string(info->name) + "  " +
+                                (info->description != nullptr ? info->description : ""));
+          }
+          if (eol != 0) me->done = true;
+          me->c->Notify();
+        },
+        &listing);
+    if (o != nullptr) pa.pa_operation_unref(o);
+  }
+  connection.WaitFor([&] { return listing.done.load(); });
+  connection.Disconnect();
+  std::lock_guard<std::mutex> guard(listing.mutex);
+  return listing.lines;
+}
+
+}  // namespace keylark

@@ -1,0 +1,122 @@
+#include "platform/sound/virtual_card.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace keylark {
+
+class VirtualCard::Stream : public SoundStream {
+ public:
+  Stream(VirtualCard& card, ToneEngine& engine) : card_(card) {
+    std::unique_lock<std::mutex> lock(card_.mutex_);
+    const int generation = card_.generation_;
+    lock.unlock();
+    thread_ = std::thread([this, &engine, generation] { Run(engine, generation); });
+    ++card_.running_;
+  }
+  ~Stream() override {
+    {
+      std::lock_guard<std::mutex> lock(card_.mutex_);
+      stop_ = true;
+    }
+    card_.changed_.notify_all();
+    thread_.join();
+    if (!paused_) --card_.running_;
+    ++card_.closes_;
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  void Pause(bool paused) override {
+    {
+      std::lock_guard<std::mutex> lock(card_.mutex_);
+      if (paused == paused_) return;
+      paused_ = paused;
+    }
+    card_.running_ += paused ? -1 : 1;
+    card_.changed_.notify_all();
+  }
+  bool Failed() const override { return false; }
+  double LatencySeconds() const override {
+    return static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;
+  }
+
+ private:
+  void Run(ToneEngine& engine, int generation) {
+    std::vector<float> buffer(card_.frames_);
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(card_.frames_) / engine.SampleRate()));
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(card_.mutex_);
+        card_.changed_.wait(lock, [&] {
+          return stop_ || (!card_.held_ && !paused_ && card_.generation_ == generation);
+        });
+        if (stop_) return;
+      }
+      engine.Render(buffer.data(), buffer.size());
+      {
+        std::lock_guard<std::mutex> lock(card_.mutex_);
+        if (card_.sink_) card_.sink_(buffer.data(), buffer.size());
+      }
+      next += period;
+      // A card's clock never hurries to catch up: when this thread was held
+      // up, the card simply goes on from now.
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now;
+      std::unique_lock<std::mutex> lock(card_.mutex_);
+      card_.changed_.wait_until(lock, next, [&] { return stop_; });
+    }
+  }
+
+  VirtualCard& card_;
+  bool stop_ = false;  // guarded by the card's mutex
+  bool paused_ = false;
+  std::thread thread_;
+};
+
+VirtualCard::VirtualCard(Sink sink, size_t framesPerBuffer)
+    : sink_(std::move(sink)), frames_(framesPerBuffer) {}
+
+VirtualCard::~VirtualCard() = default;
+
+std::unique_ptr<SoundStream> VirtualCard::Open(ToneEngine& engine, std::string& error) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !holdOpens_; });
+  }
+  if (refuse_) {
+    error = "the virtual card refuses to open";
+    return nullptr;
+  }
+  ++opens_;
+  return std::make_unique<Stream>(*this, engine);
+}
+
+void VirtualCard::Hold(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  changed_.notify_all();
+}
+
+void VirtualCard::HoldOpens(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdOpens_ = held;
+  }
+  changed_.notify_all();
+}
+
+void VirtualCard::KillOpenStreams() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++generation_;
+  }
+  changed_.notify_all();
+}
+
+}  // namespace keylark
