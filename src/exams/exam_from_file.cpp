@@ -33,7 +33,7 @@ bool ReadExam(ProgramState& st, std::string& examText) {
       st.ErrorClass = ErrorClass::None;
       ClearRows(st, 8, 8);
       st.WriteAt(8, 10, (st.CurrentFileName + " not found.").substr(0, 71));
-      ShowMessage(st, "");
+      ShowMessage(st, msg::kPressAnyKey);
       return false;
     }
     for (const auto& line : lines) examText += line + " ";

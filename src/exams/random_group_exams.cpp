@@ -138,7 +138,7 @@ void RunRandomGroupTest(ProgramState& st, TestFormat& testFormat) {
       ShowTitleLine(st, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 1, 4);
       if (!rebuilt) {
         ShowHelpFrom(st, "29", "30", 6);
-        ShowMessage(st, "");
+        ShowMessage(st, msg::kPressAnyKey);
         ClearRows(st, 5, 23);
       }
       st.WriteAt(6, 20, SettingsLine(st.Settings));

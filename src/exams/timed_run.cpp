@@ -15,7 +15,7 @@ namespace {
 // completed with the speed, the time and the text sent, and then reviewed.
 void ReviewTakenTest(ProgramState& st, const std::string& text) {
   const double elapsed = st.LastTestSeconds;
-  ShowHint(st, "Edit");
+  ShowHint(st, hint::kEditKeys);
   EditText(st, 6, 22, 10, 70, st.AnswerText, "");
   TestRecord record;
   record.candidate = st.CandidateName;

@@ -28,7 +28,7 @@ void FileListService(ProgramState& st) {
     st.Write("List of Files '********.MOR' in current directory:-");
     ChooseFile(st, FileListMode::ListPractice);
   }
-  ShowMessage(st, "");
+  ShowMessage(st, msg::kPressAnyKey);
 }
 
 }  // namespace keylark

@@ -40,7 +40,7 @@ std::vector<std::string> ViewRows(const std::string& line) {
 void TypeNewFile(ProgramState& st) {
   ClearRows(st, 3, 25);
   ShowTitleLine(st, "+++++ FILE TYPING SERVICE +++++", 1, 4);
-  ShowHint(st, "Edit");
+  ShowHint(st, hint::kEditKeys);
   st.WriteAt(6, 10, "Type in your text. Enter/line break will appear in red, as will");
   st.WriteAt(7, 10,
              std::string("end of file ") + static_cast<char>(175) +
@@ -66,7 +66,7 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     std::vector<std::string> lines;
     if (!Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
       st.ErrorClass = ErrorClass::None;
-      ShowMessage(st, "N");
+      ShowMessage(st, msg::kFileToShowNotFound);
       return;
     }
     if (!edit) st.WriteAt(22, 24, " contains the text above .... ");
@@ -84,11 +84,11 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     }
     if (edit) {
       if (!text.empty()) text.pop_back();
-      ShowHint(st, "Edit");
+      ShowHint(st, hint::kEditKeys);
       EditText(st, 6, 22, 10, 70, text, name);
       continue;
     }
-    ShowHint(st, "FileM");
+    ShowHint(st, hint::kEscForFileMenu);
     if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }
@@ -155,7 +155,7 @@ void DeleteFile(ProgramState& st) {
       ClearRows(st, 22, 22);
       st.WriteAt(22, 11, name + " has NOT been deleted . . .");
     }
-    ShowHint(st, "FileM");
+    ShowHint(st, hint::kEscForFileMenu);
     if (st.Pc().WaitKey() == key::kEscText) return;
   }
 }

@@ -10,20 +10,21 @@ namespace {
 using testing::Harness;
 
 TEST(Hints, TableTextsHaveTheirFixedShapes) {
-  EXPECT_EQ(HintText("QK").size(), 120U);
-  EXPECT_EQ(HintText("QK").substr(60, 10), "        \"=");
-  EXPECT_EQ(HintText("DisTest").size(), 131U);
-  EXPECT_EQ(HintText("C").size(), 74U);
-  EXPECT_EQ(HintText("Version 3").size(), 62U);
-  EXPECT_EQ(HintText("Chg"), " <Y>es to make changes, any other key to continue. . . ");
+  EXPECT_EQ(HintText(hint::kQuickKeys).size(), 120U);
+  EXPECT_EQ(HintText(hint::kQuickKeys).substr(60, 10), "        \"=");
+  EXPECT_EQ(HintText(hint::kScrollResultsOrPrint).size(), 131U);
+  EXPECT_EQ(HintText(hint::kContinuousOrBetweenSymbols).size(), 74U);
+  EXPECT_EQ(HintText(hint::kMenuKeys).size(), 62U);
+  EXPECT_EQ(HintText(hint::kMakeChanges),
+            " <Y>es to make changes, any other key to continue. . . ");
   static_assert(!HintCode::Holds("version 3"), "codes are case-sensitive");
 }
 
 TEST(Hints, ShortHintFillsRowTwentyFiveInHintColours) {
   Harness h;
   h.st.Colour(7, 1);
-  ShowHint(h.st, "Version 3");
-  EXPECT_EQ(h.Text(25, 10, 62), HintText("Version 3"));
+  ShowHint(h.st, hint::kMenuKeys);
+  EXPECT_EQ(h.Text(25, 10, 62), HintText(hint::kMenuKeys));
   EXPECT_EQ(h.Attr(25, 1), Harness::A(15, 3));
   EXPECT_EQ(h.Attr(25, 80), Harness::A(15, 3));
   EXPECT_EQ(h.Row(24), std::string(80, ' '));
@@ -42,7 +43,8 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
       {std::string(70, 'x'), "", std::string(70, 'x')},
       {std::string(71, 'y'), std::string(60, 'y'), std::string(11, 'y')},
       {"C", " Press <C> for continuous, any other key for typing between ", " symbols. . . "},
-      {"DisTest", HintText("DisTest").substr(0, 60), HintText("DisTest").substr(60)},
+      {"DisTest", HintText(hint::kScrollResultsOrPrint).substr(0, 60),
+       HintText(hint::kScrollResultsOrPrint).substr(60)},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -55,7 +57,7 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
     EXPECT_EQ(h.Text(25, 10, static_cast<int>(c.row25.size())), c.row25) << c.text;
   }
   Harness h;
-  ShowHint(h.st, "DisTest");
+  ShowHint(h.st, hint::kScrollResultsOrPrint);
   EXPECT_EQ(h.Text(25, 77, 4), ". . ");      // the last of 71 characters is at column 80
   EXPECT_EQ(h.pc.Screen().CursorRow(), 25);  // no scroll: the banner is still there
   EXPECT_EQ(h.Text(1, 13, 4), "++++");
@@ -63,12 +65,12 @@ TEST(Hints, LongHintsSplitAfterSixtyCharacters) {
 
 TEST(Hints, SpecialPlacementsAndLiteralAndEmptyTexts) {
   Harness h;
-  ShowHint(h.st, "Ty");
-  ShowHint(h.st, "Abort");
+  ShowHint(h.st, hint::kTypeYourChoice);
+  ShowHint(h.st, hint::kHoldEscToAbort);
   EXPECT_EQ(h.Text(22, 10, 10), "To abort, ");
   EXPECT_EQ(h.Attr(22, 10), Harness::A(7, 0));
   EXPECT_EQ(h.Text(25, 10, 22), " Type in your choice, ");  // untouched
-  ShowHint(h.st, "Edit");
+  ShowHint(h.st, hint::kEditKeys);
   EXPECT_EQ(h.Text(24, 5, 5), "EDIT ");
   EXPECT_EQ(h.Text(25, 5, 6), "<Home>");
   ShowHintText(h.st, "abc");
@@ -79,10 +81,10 @@ TEST(Hints, SpecialPlacementsAndLiteralAndEmptyTexts) {
 }
 
 TEST(Messages, TextsOfTheTable) {
-  EXPECT_EQ(MessageText(""), " Press <ANY KEY> to continue . . . ");
-  EXPECT_EQ(MessageText("N"), MessageText("F"));
-  EXPECT_EQ(MessageText("73").size(), 67U);
-  EXPECT_EQ(MessageText("D"), " You tried to read a directory ");
+  EXPECT_EQ(MessageText(msg::kPressAnyKey), " Press <ANY KEY> to continue . . . ");
+  EXPECT_EQ(MessageText(msg::kFileToShowNotFound), MessageText(msg::kFileNotFound));
+  EXPECT_EQ(MessageText(msg::kSignOff).size(), 67U);
+  EXPECT_EQ(MessageText(msg::kReadADirectory), " You tried to read a directory ");
   EXPECT_EQ(MessageOrText("A whole sentence."), "A whole sentence.");
 }
 
@@ -91,7 +93,7 @@ TEST(Messages, WaitsForOneKeyAndSwallowsBothBytesOfAnExtendedKey) {
   h.st.Colour(7, 1);
   h.st.WriteAt(23, 1, "old text");
   h.pc.Type("{Up}x");
-  ShowMessage(h.st, "M");
+  ShowMessage(h.st, msg::kDiskIoError);
   EXPECT_EQ(h.Text(25, 10, 41), " Disk I/O error, possibly bad disk media ");
   EXPECT_EQ(h.Row(23), std::string(80, ' '));
   EXPECT_EQ(h.Attr(24, 1), Harness::A(7, 1));

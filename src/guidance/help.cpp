@@ -68,19 +68,21 @@ void HelpViewer(ProgramState& st, int item) {
   static const Topic kTopics[] = {
       {"+++++ Help - General - Getting Started +++++",
        4,
-       {{"18", "19", 5, "More"},
-        {"19", "20", 5, "More"},
-        {"20", "21", 6, "More"},
-        {"4", "5", 6, ""}}},
+       {{"18", "19", 5, msg::kMoreToCome},
+        {"19", "20", 5, msg::kMoreToCome},
+        {"20", "21", 6, msg::kMoreToCome},
+        {"4", "5", 6, msg::kPressAnyKey}}},
       {"+++++ Help - Learning - some suggestions +++++",
        4,
-       {{"25", "26", 5, "More"}, {"26", "27", 5, "73"}}},
-      {"+++++ Help - Setup +++++", 4, {{"23", "24", 5, ""}}},
-      {"+++++ Help - Type and Listen +++++", 4, {{"24", "25", 6, ""}}},
-      {"+++++ Help - Group Practice +++++", 4, {{"28", "29", 5, ""}}},
-      {"+++++ Help - Plain Language +++++", 4, {{"27", "28", 5, ""}}},
-      {"+++++ Help - File Service +++++", 4, {{"21", "22", 5, "More"}, {"22", "23", 5, ""}}},
-      {"+++++ Help - Exams and Tests +++++", 3, {{"15", "16", 5, ""}}},
+       {{"25", "26", 5, msg::kMoreToCome}, {"26", "27", 5, msg::kSignOff}}},
+      {"+++++ Help - Setup +++++", 4, {{"23", "24", 5, msg::kPressAnyKey}}},
+      {"+++++ Help - Type and Listen +++++", 4, {{"24", "25", 6, msg::kPressAnyKey}}},
+      {"+++++ Help - Group Practice +++++", 4, {{"28", "29", 5, msg::kPressAnyKey}}},
+      {"+++++ Help - Plain Language +++++", 4, {{"27", "28", 5, msg::kPressAnyKey}}},
+      {"+++++ Help - File Service +++++",
+       4,
+       {{"21", "22", 5, msg::kMoreToCome}, {"22", "23", 5, msg::kPressAnyKey}}},
+      {"+++++ Help - Exams and Tests +++++", 3, {{"15", "16", 5, msg::kPressAnyKey}}},
   };
   if (item == 9) {
     st.QuitRequested = true;
@@ -94,7 +96,7 @@ void HelpViewer(ProgramState& st, int item) {
     int row = page.row;
     ShowHelpSection(st, page.start, page.end, row);
     // Esc at "More" ends the topic, as the last page would.
-    const bool more = page.message.Code() == "More";
+    const bool more = page.message.Code() == msg::kMoreToCome.Code();
     if (more && !MoreToCome(st)) {
       ClearRows(st, 5, 22);
       return;

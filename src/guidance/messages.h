@@ -20,6 +20,28 @@ inline constexpr std::string_view kMessageCodes[] = {
 // ShowMessageText.
 using MessageCode = TableCode<kMessageCodes>;
 
+// Each message by what it says; the values are the system's own codes, which
+// a text passed to ShowMessageText may still name.
+namespace msg {
+inline constexpr MessageCode kPressAnyKey = "";
+inline constexpr MessageCode kMoreToCome = "More";
+inline constexpr MessageCode kBadFileName = "B";
+inline constexpr MessageCode kFileNameIsBlank = "Bl";
+inline constexpr MessageCode kSignOff = "73";
+inline constexpr MessageCode kMoreThanEightCharacters = "8";
+inline constexpr MessageCode kReadADirectory = "D";
+inline constexpr MessageCode kFileNotFound = "F";
+inline constexpr MessageCode kIllegalFunctionCall = "I";
+inline constexpr MessageCode kMustBeginWithALetter = "L";
+inline constexpr MessageCode kDiskIoError = "M";
+// The Files menu's own code for the text of kFileNotFound: the two carry the
+// same message.
+inline constexpr MessageCode kFileToShowNotFound = "N";
+inline constexpr MessageCode kOddballCharacter = "O";
+inline constexpr MessageCode kQuickKeysToCome = "Q";
+inline constexpr MessageCode kReadyToGo = "R";
+}  // namespace msg
+
 // Shows the message of a code and waits for any key.
 void ShowMessage(ProgramState& st, MessageCode code);
 // Shows a text of the caller's own (or the message of a code it happens to

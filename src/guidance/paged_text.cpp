@@ -7,7 +7,7 @@
 namespace keylark {
 
 bool MoreToCome(ProgramState& st) {
-  DrawMessage(st, "More");
+  DrawMessage(st, msg::kMoreToCome);
   for (;;) {
     const Input in = st.Pc().WaitInput();
     if (!in.mouse) return in.key != key::kEscText;

@@ -10,7 +10,7 @@ namespace keylark {
 template <const auto& kCodes>
 class TableCode {
  public:
-  // NOLINTNEXTLINE(google-explicit-constructor): callers write ShowHint(st, "QK").
+  // NOLINTNEXTLINE(google-explicit-constructor): the named codes read kQuickKeys = "QK".
   consteval TableCode(const char* code) : code_(code) {
     if (!Holds(code_)) throw "not a code of its table";
   }

@@ -200,7 +200,7 @@ void InsertSpaces(ProgramState& st, const std::string& text) {
 }
 
 std::string AskInsertSpaces(ProgramState& st, std::string& text) {
-  ShowHint(st, "Insert");
+  ShowHint(st, hint::kInsertSpaces);
   std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "I") {
     InsertSpaces(st, text);

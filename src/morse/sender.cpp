@@ -122,11 +122,11 @@ void ShowStartHint(ProgramState& st, SendMode mode) {
     case SendMode::TestCopy:
     case SendMode::PausedCopy:
     case SendMode::GroupSend:
-      ShowHint(st, "QK");
+      ShowHint(st, hint::kQuickKeys);
       break;
     case SendMode::ContinuousShow:
-      ShowHint(
-          st, st.FilePracticeMode == FilePracticeMode::Listen ? HintCode("Abort") : HintCode("QK"));
+      ShowHint(st, st.FilePracticeMode == FilePracticeMode::Listen ? hint::kHoldEscToAbort
+                                                                   : hint::kQuickKeys);
       break;
     default:
       break;

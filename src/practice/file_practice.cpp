@@ -50,7 +50,7 @@ bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
   if (st.ErrorClass == ErrorClass::BadFileNameOrNumber ||
       st.ErrorClass == ErrorClass::FileNotFound || st.ErrorClass == ErrorClass::BadFileName) {
     ShowMessage(st,
-                st.ErrorClass == ErrorClass::FileNotFound ? MessageCode("F") : MessageCode("B"));
+                st.ErrorClass == ErrorClass::FileNotFound ? msg::kFileNotFound : msg::kBadFileName);
     ClearRows(st, 22, 22);
     st.ErrorClass = ErrorClass::None;
     return false;
@@ -65,7 +65,7 @@ bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
   fileText = PracticeTextOf(lines);
   NormaliseText(st, fileText);
   fileText = st.NormalisedText;
-  if (show) ShowMessage(st, "");
+  if (show) ShowMessage(st, msg::kPressAnyKey);
   return true;
 }
 
@@ -73,7 +73,7 @@ bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
 void Listen(ProgramState& st, const std::string& fileText) {
   ClearRows(st, 5, 21);
   st.WriteAt(6, 20, SettingsLine(st.Settings));
-  ShowHint(st, "Any");
+  ShowHint(st, hint::kAnyKeyToListen);
   st.Pc().WaitKey();
   ClearRows(st, 20, 21);
   SendMode mode = SendMode::ContinuousShow;
@@ -96,7 +96,7 @@ void Practise(ProgramState& st, const std::string& title, const std::string& fil
       [&] { ShowTitleLine(st, title, 1, 4); });  // over the setup screen's own title
   ClearRows(st, 20, 21);
   ShowHelpFrom(st, "11", "12", 17);
-  ShowMessage(st, "Q");
+  ShowMessage(st, msg::kQuickKeysToCome);
   SendMode mode = SendMode::PausedCopy;
   SendMorseText(st, fileText, mode);
   ShowScoreSummary(st, st.CorrectCount, st.WrongCount, st.RepeatCount);
@@ -111,7 +111,7 @@ bool PracticeOnce(ProgramState& st) {
   std::string showText;
   if (!listen) {
     st.WriteAt(7, 10, "Display the text Yes / No?");
-    ShowHint(st, "Dsp");
+    ShowHint(st, hint::kYesForDisplay);
     showText = UpperCase(st.Pc().WaitKey());
     ClearRows(st, 7, 7);
   }

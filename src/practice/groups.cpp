@@ -35,7 +35,7 @@ void DrawSelectionScreen(ProgramState& st) {
     if (k < 9 || st.PracticeGroupSets[9].empty()) row += kLabels[k - 1];
     st.WriteAt(10 + k, 18, row.substr(0, 63));
   }
-  ShowHint(st, "T");
+  ShowHint(st, hint::kGroupChoice);
 }
 
 }  // namespace
@@ -60,11 +60,11 @@ namespace {
 // answer, or Esc.
 std::string SendUntilAnswered(ProgramState& st, const std::string& group, bool spaced,
                               int& repeats) {
-  ShowHint(st, "QK");
+  ShowHint(st, hint::kQuickKeys);
   for (;;) {
     SendMode mode = SendMode::GroupSend;
     SendMorseText(st, group, mode);
-    ShowHint(st, "QK");
+    ShowHint(st, hint::kQuickKeys);
     ShowHelpFrom(st, spaced ? "14" : "13", spaced ? "15" : "14", 10);
     ClearRows(st, 17, 22);
     std::string k;
@@ -157,7 +157,7 @@ Selection ChooseSets(ProgramState& st, std::string& selection) {
 
 // A digit is the group length; Enter is single symbols.
 int AskGroupLength(ProgramState& st) {
-  ShowHint(st, "SC");
+  ShowHint(st, hint::kNumberOrSingleCharacters);
   int groupLength = 0;
   while (groupLength == 0) {
     const std::string k = st.Pc().WaitKey();
@@ -186,14 +186,14 @@ bool Practise(ProgramState& st, std::string& practiceText, int groupLength) {
     ClearRows(st, 9, 20);
   }
   ShowHelpFrom(st, "11", "12", 17);
-  ShowMessage(st, "Q");
+  ShowMessage(st, msg::kQuickKeysToCome);
   if (groupLength > 1) {
     PracticeGroupByGroup(st, practiceText, groupLength, answerKey);
     return true;
   }
   SendMode mode = SendMode::PausedCopy;
   SendMorseText(st, practiceText, mode);
-  ShowHint(st, "RG");
+  ShowHint(st, hint::kMoreRandomGroups);
   return st.Pc().WaitKey() != key::kEscText;
 }
 

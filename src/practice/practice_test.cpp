@@ -138,7 +138,7 @@ TEST(TypeAndListen, IndividualEchoStartsAgainWhenItReachesTheHintRows) {
   RunTypeAndListen(h.st);
   EXPECT_EQ(h.Text(12, 10, 3), "EEE");
   EXPECT_EQ(h.Row(24), std::string(80, ' '));
-  EXPECT_EQ(h.Text(25, 10, 3), HintText("Ty").substr(0, 3));
+  EXPECT_EQ(h.Text(25, 10, 3), HintText(hint::kTypeYourChoice).substr(0, 3));
 }
 
 TEST(TypeAndListen, NewGroupIsStoredAndPlayedAsOneText) {

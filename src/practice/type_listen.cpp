@@ -42,7 +42,7 @@ void IndividualMode(ProgramState& st) {
     }
   };
   for (;;) {
-    ShowHint(st, "Ty");
+    ShowHint(st, hint::kTypeYourChoice);
     std::string k = UpperKey(st.Pc().WaitKey());
     if (k == key::kEscText) return;
     // Arrows, function keys and Backspace have no Morse of their own.
@@ -106,7 +106,7 @@ bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
 void TypeNewGroup(ProgramState& st, std::string& groupText) {
   ClearRows(st, 8, 23);
   ShowHelpFrom(st, "8", "9", 10);
-  ShowHint(st, "2");
+  ShowHint(st, hint::kEnterTwiceWhenComplete);
   std::string contents;
   std::string typed;
   int row = kTypeFirstRow;
@@ -122,7 +122,7 @@ void TypeNewGroup(ProgramState& st, std::string& groupText) {
     row = lastRow + 1;
     if (row > kTypeLastRow) {
       // A line that reached the hint rows is cleared from them too.
-      if (lastRow > kTypeLastRow) ShowHint(st, "2");
+      if (lastRow > kTypeLastRow) ShowHint(st, hint::kEnterTwiceWhenComplete);
       ClearRows(st, kTypeFirstRow, kTypeLastRow);
       row = kTypeFirstRow;
     }
@@ -144,7 +144,7 @@ void GroupMode(ProgramState& st) {
   std::string groupText;
   bool typeNew = true;
   if (ReadGroup(st, groupText, true) && !groupText.empty()) {
-    ShowHint(st, "RT");
+    ShowHint(st, hint::kRetype);
     typeNew = UpperCase(st.Pc().WaitKey()) == "R";
   }
   for (;;) {
@@ -157,21 +157,21 @@ void GroupMode(ProgramState& st) {
   groupText = st.NormalisedText;
   SendMode playMode = SendMode::PausedCopy;
   st.WriteAt(8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
-  ShowHint(st, "C");
+  ShowHint(st, hint::kContinuousOrBetweenSymbols);
   if (UpperCase(st.Pc().WaitKey()) == "C") {
     playMode = SendMode::ContinuousShow;
     st.WriteAt(8, 10, "Insert Spaces?" + std::string(53, ' '));
     AskInsertSpaces(st, groupText);
   }
   ClearRows(st, 8, 22);
-  ShowMessage(st, "R");
+  ShowMessage(st, msg::kReadyToGo);
   for (;;) {
     if (playMode == SendMode::PausedCopy) {
       st.WriteAt(19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
     SendMode mode = playMode;
     SendMorseText(st, groupText, mode);
-    ShowHint(st, "Pl");
+    ShowHint(st, hint::kPlayAgain);
     ClearRows(st, 19, 19);
     for (;;) {
       const std::string k = st.Pc().WaitKey();
@@ -191,7 +191,7 @@ void RunTypeAndListen(ProgramState& st) {
     st.WriteAt(6, 19, SettingsLine(st.Settings, " : Tone = ", " : Video =  "));
     st.WriteAt(8, 10, "Do you want to make any changes? Yes/No");
   });
-  ShowHint(st, "IG");
+  ShowHint(st, hint::kCharactersOrGroups);
   ClearRows(st, 7, 22);
   for (;;) {
     st.WriteAt(8, 10, "Type the letters <I>ndividually or in <G>roups?");

@@ -26,7 +26,7 @@ constexpr ExpectedFailure kExpectedFailures[] = {
 // A faulty medium: the user may mend it and try again, or give up with Esc so
 // that a medium that stays faulty cannot trap them.
 ErrorOutcome RetryOrGiveUp(ProgramState& st) {
-  DrawMessage(st, "M");
+  DrawMessage(st, msg::kDiskIoError);
   st.Colour(15, st.ColourScheme.HintBackground);
   st.WriteAt(24, 10, " <ESC> to give up, any other key to try again ");
   st.Normal();
@@ -67,10 +67,10 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kIllegalFunctionCall:
-      ShowMessage(st, "I");
+      ShowMessage(st, msg::kIllegalFunctionCall);
       throw EndProgram(1);
     case err::kPathFileAccess:
-      ShowMessage(st, "D");
+      ShowMessage(st, msg::kReadADirectory);
       // A folder or a refused access stays so: the step is given up and the
       // feature sees a bad name.
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
@@ -79,7 +79,7 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       // A full disk is the one failure of a save that the user can mend while
       // the program waits: going on (never ending the program) keeps what was
       // typed, and the save asks for a name again.
-      ShowMessageText(st, " Disk full, p" + MessageText("").substr(2));
+      ShowMessageText(st, " Disk full, p" + MessageText(msg::kPressAnyKey).substr(2));
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
     case err::kDeviceIoError:

@@ -72,12 +72,12 @@ void CheckFileName(ProgramState& st, std::string& name) {
   for (;;) {
     st.ErrorClass = ErrorClass::None;
     if (name.empty()) {
-      ShowMessage(st, "Bl");
+      ShowMessage(st, msg::kFileNameIsBlank);
       st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
     if (name.size() > 8) {
-      ShowMessage(st, "8");
+      ShowMessage(st, msg::kMoreThanEightCharacters);
       st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
@@ -91,7 +91,7 @@ void CheckFileName(ProgramState& st, std::string& name) {
         restart = true;
         break;
       }
-      ShowMessage(st, "O");
+      ShowMessage(st, msg::kOddballCharacter);
       st.ErrorClass = ErrorClass::NameRejected;
       return;
     }
@@ -199,7 +199,7 @@ void ChooseFile(ProgramState& st, FileListMode mode) {
     return;
   }
   int selection = 1;
-  ShowHint(st, "A+B");
+  ShowHint(st, hint::kSelectOrTypeFileName);
   int firstRow = 0;
   int clicked = 0;
   for (;;) {

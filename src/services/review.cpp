@@ -242,7 +242,7 @@ void ReviewTestResults(ProgramState& st, std::string& fileName, TestRecord& reco
   if (!fileName.empty()) LoadTestRecord(st, fileName, record);
   st.ErrorClass = ErrorClass::None;
   TextScreen& s = st.Screen();
-  ShowHint(st, "DisTest");
+  ShowHint(st, hint::kScrollResultsOrPrint);
   st.Normal();
   s.SetScrollRegion(5, 23);
   ClearRows(st, 5, 23);

@@ -208,7 +208,7 @@ void PlaySetupDemo(ProgramState& st) {
 }
 
 std::string AskForChanges(ProgramState& st) {
-  ShowHint(st, "Chg");
+  ShowHint(st, hint::kMakeChanges);
   std::string k = UpperCase(st.Pc().WaitKey());
   if (k == "Y") {
     SetupMode mode = SetupMode::Temporary;
@@ -378,7 +378,7 @@ constexpr SetupLine kSetupLines[] = {
 void SetupScreen(ProgramState& st, SetupMode& mode) {
   int current = 6;
   if (!OpenScreen(st, mode, current)) return;
-  ShowHint(st, "ChoN");
+  ShowHint(st, hint::kFollowTheScreen);
   for (;;) {
     ClearRows(st, 5, 22);
     ShowLineHelp(st, current);

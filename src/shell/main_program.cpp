@@ -216,7 +216,7 @@ void MainProgram(ProgramState& st) {
     s.ResetScrollRegion();
     st.Normal();
     ClearRows(st, 3, 25);
-    ShowHint(st, "Version 3");
+    ShowHint(st, hint::kMenuKeys);
     if (st.CurrentTitle == 0) st.CurrentTitle = 1;
     const MenuColours colours{st.ColourScheme.MenuForeground, st.ColourScheme.MenuBackground,
                               st.ColourScheme.MenuSelectionForeground,

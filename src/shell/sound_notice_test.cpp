@@ -14,7 +14,7 @@ const std::string kLost = "Sound lost: the device does not answer.";
 TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
   Harness h;
   ShowSoundNotices(h.st);
-  ShowHint(h.st, "QK");
+  ShowHint(h.st, hint::kQuickKeys);
   const std::string row24 = h.Row(24);
   const std::string row25 = h.Row(25);
   const uint8_t attr25 = h.Attr(25, 12);
@@ -37,9 +37,9 @@ TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
 TEST(SoundNotice, AHintShownSinceIsNotOverwrittenWhenSoundComesBack) {
   Harness h;
   ShowSoundNotices(h.st);
-  ShowHint(h.st, "QK");
+  ShowHint(h.st, hint::kQuickKeys);
   h.pc.SoundNotice(kLost);
-  ShowHint(h.st, "Version 3");
+  ShowHint(h.st, hint::kMenuKeys);
   const std::string row25 = h.Row(25);
   h.pc.SoundNotice("");
   EXPECT_EQ(h.Row(25), row25);
