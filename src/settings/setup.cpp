@@ -397,9 +397,13 @@ void SetupScreen(ProgramState& st, SetupMode& mode) {
         PlaySetupDemo(st);
       }
     } else {
+      // Only the line the key arrived on acts: an entry may move the current
+      // line, and the line it moves to must not take the same key.
       SetupEdit edit{st, mode, current};
       for (const SetupLine& line : kSetupLines) {
-        if (line.row == current && line.act(edit, k)) return;
+        if (line.row != current) continue;
+        if (line.act(edit, k)) return;
+        break;
       }
     }
   }

@@ -61,6 +61,18 @@ TEST_F(SetupTest, FrequencyEntry) {
   }
 }
 
+// An arrow that ends a frequency entry moves the line and must not also act,
+// with the digits typed, on the line it arrives at.
+TEST_F(SetupTest, AnArrowEndingTheFrequencyOnlyMovesTheLine) {
+  const char* const cases[] = {"65{Down}{Down}{Down}{Down}{Enter}", "6{Up}{Up}{Enter}"};
+  for (const char* keys : cases) {
+    SetUp();
+    Screen(SetupMode::Frequency, keys);
+    EXPECT_EQ(h.Read("MORSE.DTA"), SettingsFileText(Settings{})) << keys;
+    EXPECT_EQ(h.st.Settings.VideoFlag, 0) << keys;
+  }
+}
+
 TEST_F(SetupTest, CalibrationVideoAndColourLines) {
   Screen(SetupMode::Calibrate, "150{Down}{Enter}");
   EXPECT_EQ(h.st.Settings.CalibrationSeconds, 150);
