@@ -23,9 +23,11 @@ constexpr int kShowFirstRow = 7;
 constexpr int kShowLastRow = 20;
 constexpr int kShowWidth = 71;  // columns 10 to 80
 
-// Chooses the file; false when the learner left the chooser. A name the rules
-// rejected is never opened, in either mode: the chooser comes back.
-bool ChooseFileToPlay(ProgramState& st, const std::string& title) {
+// Chooses the file; false when the learner left the chooser. For practice a
+// name the rules rejected brings the chooser back; a listener's is opened all
+// the same, and one that would reach out of the folder fails to open as a bad
+// name.
+bool ChooseFileToPlay(ProgramState& st, const std::string& title, bool listen) {
   for (;;) {
     ClearRows(st, 3, 23);
     ShowTitleLine(st, title, 1, 4);
@@ -36,6 +38,7 @@ bool ChooseFileToPlay(ProgramState& st, const std::string& title) {
     ClearRows(st, 7, 20);
     if (st.ErrorClass != ErrorClass::NameRejected) return true;
     st.ErrorClass = ErrorClass::None;
+    if (listen) return true;
   }
 }
 
@@ -107,7 +110,7 @@ bool PracticeOnce(ProgramState& st) {
   const bool listen = st.FilePracticeMode == FilePracticeMode::Listen;
   const std::string title =
       listen ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++";
-  if (!ChooseFileToPlay(st, title)) return false;
+  if (!ChooseFileToPlay(st, title, listen)) return false;
   std::string showText;
   if (!listen) {
     st.WriteAt(7, 10, "Display the text Yes / No?");

@@ -200,13 +200,43 @@ TEST_F(FilePracticeTest, MissingFileAndRejectedNames) {
   EXPECT_EQ(whole.st.ErrorClass, ErrorClass::None);
   EXPECT_TRUE(whole.pc.Tones().empty());
 
-  Harness listen;
-  listen.st.FilePracticeMode = FilePracticeMode::Listen;
-  // A path is rejected and the chooser comes back; Esc then leaves.
-  listen.pc.Type("t../../etc/passwd{Enter}k{Esc}");
-  RunFilePractice(listen.st);
-  EXPECT_EQ(listen.st.FilePracticeMode, FilePracticeMode::Practice);
-  EXPECT_TRUE(listen.pc.Tones().empty());
+  // For practice a rejected name brings the chooser back; Esc then leaves.
+  Harness practice;
+  practice.Put("A-B.MOR", "ab\n");
+  practice.pc.Type("ta-b{Enter}k{Esc}");
+  RunFilePractice(practice.st);
+  EXPECT_TRUE(practice.pc.Tones().empty());
+}
+
+// A listener's name is opened even when the rules reject it, as long as it
+// stays in the folder; what cannot be opened is told, then the closing prompt.
+TEST_F(FilePracticeTest, ListenOpensARejectedNameThatStaysInTheFolder) {
+  struct Case {
+    const char* keys;  // the message of the rules is acknowledged with k
+    const char* row25;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"ta-b{Enter}k {Wait 10}n", "", true},
+      {"tx-y{Enter}k", " File not found, p", false},
+      {"t../../etc/passwd{Enter}k", " Bad Filename. P", false},
+      {"t../TWO{Enter}k", " Bad Filename. P", false},
+  };
+  for (const Case& c : cases) {
+    Harness listen;
+    listen.Put("A-B.MOR", "ab\n");
+    listen.st.FilePracticeMode = FilePracticeMode::Listen;
+    listen.pc.Type(c.keys);
+    if (c.sent) {
+      RunFilePractice(listen.st);
+      EXPECT_EQ(listen.Text(9, 10, 3), "AB ") << c.keys;
+      EXPECT_EQ(listen.st.FilePracticeMode, FilePracticeMode::Practice);
+    } else {
+      EXPECT_THROW(RunFilePractice(listen.st), ScriptExhausted) << c.keys;
+      EXPECT_EQ(listen.Text(25, 10, 16), std::string(c.row25).substr(0, 16)) << c.keys;
+    }
+    EXPECT_EQ(listen.pc.Tones().empty(), !c.sent) << c.keys;
+  }
 }
 
 TEST_F(FilePracticeTest, LongFileShownWithYesIsPaged) {
