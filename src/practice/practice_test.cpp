@@ -160,6 +160,31 @@ TEST(TypeAndListen, NewGroupIsStoredAndPlayedAsOneText) {
   EXPECT_EQ(next.Text(25, 10, 21), " Press <R> to retype,");
 }
 
+// The last group is shown whole: a line longer than a row goes on in the rows
+// below, and more rows than the screen has are shown page by page.
+TEST(TypeAndListen, LastGroupIsShownWhole) {
+  std::string longLine;
+  for (int i = 0; i < 150; ++i) longLine += static_cast<char>('a' + i % 26);
+  std::string group = longLine + "\r\n";
+  for (int i = 0; i < 11; ++i) group += "line" + std::to_string(i) + "\r\n";
+  Harness h;
+  h.Put("GROUP.DAT", group);
+  h.pc.Type("ng");
+  EXPECT_THROW(RunTypeAndListen(h.st), ScriptExhausted);
+  EXPECT_EQ(h.Text(10, 10, 71), longLine.substr(0, 71));
+  EXPECT_EQ(h.Text(11, 10, 71), longLine.substr(71, 71));
+  EXPECT_EQ(h.Text(12, 10, 9), longLine.substr(142) + " ");
+  EXPECT_EQ(h.Text(13, 10, 5), "line0");
+  EXPECT_EQ(h.Text(22, 10, 5), "line9");
+  EXPECT_EQ(h.Text(25, 10, 15), " More to come. ");
+  Harness next;  // the next page, then the question
+  next.Put("GROUP.DAT", group);
+  next.pc.Type("ngk");
+  EXPECT_THROW(RunTypeAndListen(next.st), ScriptExhausted);
+  EXPECT_EQ(next.Text(10, 10, 6), "line10");
+  EXPECT_EQ(next.Text(25, 10, 21), " Press <R> to retype,");
+}
+
 TEST(TypeAndListen, EmptyGroupIsNotAccepted) {
   Harness h;
   h.pc.Type("ng{Enter}");

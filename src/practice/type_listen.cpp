@@ -4,6 +4,7 @@
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
+#include "guidance/paged_text.h"
 #include "morse/alphabet.h"
 #include "morse/sender.h"
 #include "platform/disk/files.h"
@@ -23,6 +24,11 @@ constexpr int kEchoLastRow = 23;
 // Rows where a new group is typed.
 constexpr int kTypeFirstRow = 13;
 constexpr int kTypeLastRow = 23;
+// Rows and width of the last group shown again: columns 10 to 80, above the
+// rows a message prompt blanks.
+constexpr int kLastGroupFirstRow = 10;
+constexpr int kLastGroupLastRow = 22;
+constexpr size_t kGroupWidth = 71;
 
 std::string UpperKey(const std::string& k) {
   return key::IsExtended(k) ? k : UpperCase(k);
@@ -95,9 +101,13 @@ bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
     st.ErrorClass = ErrorClass::None;
     return false;
   }
-  int row = 10;
+  // A line longer than a row goes on in the rows below, as it did while it
+  // was typed; a group longer than the rows is shown page by page.
+  PagedRows shown(st, kLastGroupFirstRow, kLastGroupLastRow);
   for (const auto& line : lines) {
-    if (show && row <= 23) st.WriteAt(row++, 10, line.substr(0, 71));
+    for (size_t at = 0; show && (at == 0 || at < line.size()); at += kGroupWidth) {
+      if (!shown.Write(10, line.substr(at, kGroupWidth))) show = false;
+    }
     groupText += line;
   }
   return true;
