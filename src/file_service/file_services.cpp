@@ -142,6 +142,8 @@ void DeleteFile(ProgramState& st) {
       continue;
     }
     const std::string name = st.CurrentFileName;
+    // A long list reaches this row: its names do not belong to the question.
+    ClearRows(st, 22, 22);
     st.WriteAt(22, 10, (" Are you sure you want to delete " + name + " <Y>_<N>?").substr(0, 71));
     ShowHintText(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
     const std::string k = st.Pc().WaitKey();

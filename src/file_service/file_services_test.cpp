@@ -1,5 +1,7 @@
 #include "file_service/file_services.h"
 
+#include <cstdio>
+
 #include "examiner/exam_files.h"
 #include "examiner/examiner.h"
 #include "scenarios/support.h"
@@ -42,6 +44,23 @@ TEST(FileDelete, YesDeletesOtherKeysKeepAndMissingNamesAreReported) {
   DeleteFile(h.st);
   EXPECT_FALSE(h.Exists("A.MOR"));
   EXPECT_EQ(h.Text(22, 11, 20), "GHOST.MOR not found.");
+}
+
+// With more than 90 files the list reaches the prompt's row and the one below;
+// the question stands there alone.
+TEST(FileDelete, TheQuestionStandsAloneOverALongList) {
+  Harness h;
+  for (int i = 1; i <= 102; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%03dQ.MOR", i);
+    h.Put(name, "x");
+  }
+  h.pc.Type("{Left}{Enter}");  // Left from the first name is the last
+  EXPECT_THROW(DeleteFile(h.st), ScriptExhausted);
+  EXPECT_EQ(h.Row(22), std::string(9, ' ') + " Are you sure you want to delete N102Q.MOR <Y>_<N>?" +
+                           std::string(20, ' '));
+  EXPECT_EQ(h.Row(23), std::string(80, ' '));
+  EXPECT_EQ(h.Text(21, 4, 5), "N085Q");  // the rows above keep the list
 }
 
 TEST(FilePrint, NoSendsNothingAndYesPrintsTheFile) {
