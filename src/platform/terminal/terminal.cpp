@@ -303,6 +303,7 @@ void Terminal::DrawCell(int y, int x, const TerminalCell& cell) {
   if (cell.look.bold) a |= A_BOLD;
   if (cell.look.reverse) a |= A_REVERSE;
   if (cell.look.blink) a |= A_BLINK;
+  if (cell.look.underline) a |= A_UNDERLINE;
   const auto pair = static_cast<short>(cell.look.pair);
   cchar_t shown;
   if (cell.glyph.kind == CellGlyph::kLineDrawing) {

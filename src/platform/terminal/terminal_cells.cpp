@@ -124,6 +124,10 @@ TerminalCell ShowCell(uint8_t ch, uint8_t attr, const TerminalTraits& traits) {
     case ColourDepth::kNone:
       look.reverse = bg > 1;
       look.bold = fg >= 8;
+      // Yellow among the white of a bar or window is what sets a hot letter
+      // apart; a line under it keeps it apart. Blanks and lines carry none,
+      // so that a yellow window is not crossed out.
+      look.underline = look.reverse && fg == 14 && ch != ' ' && LineDrawingLetter(ch) == 0;
       break;
   }
   if (traits.localeShows[ch]) {

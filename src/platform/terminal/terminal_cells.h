@@ -21,6 +21,7 @@ struct CellLook {
   bool bold = false;
   bool reverse = false;
   bool blink = false;
+  bool underline = false;
   bool operator==(const CellLook&) const = default;
 };
 
@@ -60,7 +61,9 @@ int ColourPairsNeeded(ColourDepth depth);
 // What a cell shows. A character in its own background colour cannot be seen
 // on the PC, so it shows as a blank (a shadow of black blocks stays a shadow
 // on a terminal without colours). Without colours a background other than
-// black or blue, the colours of the plain screen, shows in reverse video.
+// black or blue, the colours of the plain screen, shows in reverse video, and
+// yellow on it (the hot letters of the menus among white labels) is
+// underlined.
 TerminalCell ShowCell(uint8_t ch, uint8_t attr, const TerminalTraits& traits);
 
 // The right half of a character in the 40-column mode, which shows each one

@@ -98,6 +98,24 @@ TEST(ShowCell, WithoutColoursSelectionAndBarDifferAndShadowsStayDark) {
   EXPECT_EQ(ShowCell('x', A(11, 3), Traits(ColourDepth::kSixteen)).glyph.ch, U'x');
 }
 
+// The hint line speaks of the highlighted letter: without colours the hot
+// letters of the bar and the pull-downs must still stand out from their labels.
+TEST(ShowCell, WithoutColoursHotLettersAreMarked) {
+  const TerminalTraits mono = Traits(ColourDepth::kNone);
+  const TerminalCell label = ShowCell('i', A(15, 3), mono);  // menu text
+  const TerminalCell hot = ShowCell('F', A(14, 3), mono);    // its hot letter
+  EXPECT_NE(hot.look, label.look);
+  EXPECT_TRUE(hot.look.underline);
+  EXPECT_FALSE(label.look.underline);
+  // The selected title keeps its own look, and a yellow window's blanks and
+  // lines are not underlined.
+  EXPECT_FALSE(ShowCell('F', A(14, 9), mono).look.underline);
+  EXPECT_FALSE(ShowCell(' ', A(14, 3), mono).look.underline);
+  EXPECT_FALSE(ShowCell(205, A(14, 3), mono).look.underline);
+  // Colour terminals show the colours.
+  EXPECT_FALSE(ShowCell('F', A(14, 3), Traits(ColourDepth::kEight)).look.underline);
+}
+
 TEST(ShowCell, GlyphsFallBackToLineDrawingThenToAscii) {
   const TerminalTraits ascii = Traits(ColourDepth::kSixteen, false);
   struct Case {
