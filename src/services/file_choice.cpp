@@ -11,6 +11,7 @@
 #include "platform/disk/dir_listing.h"
 #include "platform/disk/files.h"
 #include "platform/key_text.h"
+#include "platform/platform_error.h"
 #include "platform/upper_case.h"
 #include "services/errors.h"
 
@@ -103,16 +104,26 @@ namespace {
 
 // The names of the folder's files with the extension, from the listing; an
 // empty list when it could not be made (its failure is not the caller's to
-// handle).
+// handle). A folder the user may read but not write cannot keep DIR.DIR, yet
+// its files can be read: they are listed all the same.
 std::vector<std::string> ListedNames(ProgramState& st, const std::string& ext) {
   std::vector<std::string> names;
-  const bool listed = Guarded(st, [&] { WriteDirListing(st.Files(), ext); }) && Guarded(st, [&] {
-                        for (const std::string& line : st.Files().ReadLines(kDirListingName)) {
-                          if (line.size() >= 12 && line.substr(9, 3) == ext)
-                            names.push_back(line.substr(0, 8));
-                        }
-                      });
-  if (!listed) st.ErrorClass = ErrorClass::None;
+  std::string listing;
+  const bool listed = Guarded(st, [&] {
+    listing = MakeDirListing(st.Files(), ext);
+    try {
+      st.Files().WriteWhole(kDirListingName, listing);
+    } catch (const PlatformError& e) {
+      if (e.Number() != err::kPathFileAccess && e.Number() != err::kDiskFull) throw;
+    }
+  });
+  if (!listed) {
+    st.ErrorClass = ErrorClass::None;
+    return names;
+  }
+  for (const std::string& line : SplitLines(listing)) {
+    if (line.size() >= 12 && line.substr(9, 3) == ext) names.push_back(line.substr(0, 8));
+  }
   return names;
 }
 

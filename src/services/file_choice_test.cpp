@@ -1,5 +1,7 @@
 #include "services/file_choice.h"
 
+#include <filesystem>
+
 #include "scenarios/support.h"
 
 namespace keylark {
@@ -84,6 +86,17 @@ TEST_F(ChooseFileTest, TypedPathIsRejectedAndAnEmptyListGivesABlankName) {
   ChooseFile(empty.st, FileListMode::ChoosePractice);
   EXPECT_EQ(empty.st.ErrorClass, ErrorClass::NameRejected);
   EXPECT_EQ(empty.st.CurrentFileName, ".MOR");
+}
+
+// A folder that cannot take DIR.DIR (here a folder of that name stands in its
+// way, as a folder the user may not write refuses it) still lists its files,
+// without a word about directories.
+TEST_F(ChooseFileTest, AFolderThatCannotKeepTheListingStillListsItsFiles) {
+  std::filesystem::create_directory(h.pc.Folder() / "DIR.DIR");
+  EXPECT_EQ(Choose(FileListMode::ChoosePractice, "{Right}{Enter}"), "A2.MOR");
+  EXPECT_EQ(h.st.ErrorClass, ErrorClass::None);
+  EXPECT_EQ(h.Text(7, 4, 24), "A1          A2          ");
+  EXPECT_EQ(h.Row(25).find("directory"), std::string::npos);
 }
 
 TEST_F(ChooseFileTest, MoreNamesThanRowsScrollToKeepTheChoiceInView) {
