@@ -252,5 +252,25 @@ TEST(Screens, WholeScreensOfTheSetupAndOfTheReviewOfATakenTest) {
   }
 }
 
+// What a candidate reads before a test must be true of the scoring and fit
+// with what the screen puts around it.
+TEST(Screens, WholeScreensOfTheCandidatesInstructions) {
+  const std::pair<const char*, const char*> screens[] = {
+      {"canadian_start", "tc"},  // Tests > R. A. Canada, at the start check
+      {"candidate_notice",
+       "tr"
+       "nJo{Enter}"
+       "o1{Enter}"
+       "n"},  // Tests > Random: no changes, a name, one group; no Auto Speed
+  };
+  for (const auto& [golden, keys] : screens) {
+    SCOPED_TRACE(golden);
+    Harness h{Harness::kFresh};
+    h.pc.Type(std::string("x") + keys);
+    EXPECT_THROW(MainProgram(h.st), ScriptExhausted);
+    EXPECT_TRUE(MatchesGoldenScreen(h.pc, golden));
+  }
+}
+
 }  // namespace
 }  // namespace keylark

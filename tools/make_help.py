@@ -10,23 +10,24 @@ import sys
 SECTIONS = {
 2: """R.A. CANADA STYLE TEST - 12 words per minute
 This test follows the format of the Canadian amateur radio Morse examination.
-You will hear 36 random groups of five characters: letters, figures and the
-common punctuation marks. The speed is fixed at 12 words per minute.
-Copy everything you hear by typing it as it comes. Do not stop to correct:
-a missed character costs one character, stopping costs a whole group.
+You will hear 36 random groups of five characters: letters, figures, the marks
+? , . / - and prosigns (type a prosign's QuickKey, for example + for [AR]).
+The speed is fixed at 12 words per minute. Type everything as it comes.
+Your copy is scored position by position: for a character you missed type
+any other, or all after it counts wrong until an extra one brings it back.
 When the sending ends, press ENTER. You may then edit your copy before it is
 saved and scored.""",
 4: """GETTING STARTED - THE FIRST HOUR
 1. Open Setup and choose a comfortable tone (500 to 800 cps suits most ears).
 2. Keep the speed at 20 to 30 words per minute even as a beginner: learn
-   the SOUND of each character at full speed; the gaps may be long at first.
+   the SOUND of each character at full speed; in practice the next one waits.
 3. Begin with Practice > Groups: set 1 (all dits) and set 2 (all dahs).
 4. When you score 90 % on a set, add the next one.
 5. Use Type and listen to hear any letter or message you type.
-Help is always on the Help menu: Learning suggests a plan for the weeks ahead.""",
+Help is always on the Help menu: Learning has suggestions for the weeks ahead.""",
 5: """Do you want to change the speed, tone or display for this session?
 Press Y to open the temporary setup (the settings file is not changed),
-or any other key to go on.""",
+or any other key to go on (ESC here leaves a random group test).""",
 6: """Choose one or more character sets by their numbers, then press ENTER.
 A set chosen twice is sent twice as often. Set 9 is your own: press 9 (or E
 to change it) and type the characters you want to work on.
@@ -45,26 +46,28 @@ ENTER (or 1) sends single characters for copying one at a time.
 With longer groups you hear a whole group, then type it and see it marked.""",
 13: """Type the group you heard, then press ENTER.
 BACKSPACE or ENTER before you type repeats the group.
-ESC ends this practice and returns to the set selection.""",
+ESC skips the answer; ESC again, after the score, goes back to the sets.""",
 14: """Type the group you heard without the spaces, then ENTER.
 BACKSPACE or ENTER before you type repeats the group.
-ESC ends this practice and returns to the set selection.""",
+ESC skips the answer; ESC again, after the score, goes back to the sets.""",
 15: """EXAMS AND TESTS
 Tests > Random sends random five-character groups from the sets you choose;
 Tests > Long Blocks sends blocks of letters and of figures, each scored apart;
 Tests > R. A. Canada is the 12 words per minute amateur examination format;
 Tests > File sends the text of a practice file as an examination.
 Before each test you may change the setup, then Auto Speed offers to stretch
-or shrink the timing so that the test lasts exactly as long as the speed says.
+or shrink the timing so that the test lasts about as long as the speed says.
 Press ENTER twice to start. Type all the time the code is sent. When it ends,
 press ENTER: you may then edit your copy and save it as a result file (.MRR).
 The review shows what was sent above what you typed, errors highlighted:
 R shows the score and P prints the result.
-EXAMINERS: enrol under Examiner > New Password. Examiner > Secure system stops
-a candidate from leaving a test; only the examiner's password opens the system
-again and opens the result files saved while it was secured.""",
+EXAMINERS: enrol under Examiner > New Password. Examiner > Secure system keeps
+a candidate in the test: finishing the answers needs the password that secured
+it. Files > Exam Files shows a result file once the examiner named in it gives
+his or her password, and any result file without one while secured.""",
 17: """The calibration makes a three-minute test last three minutes on this computer.
-Time a three-minute Random test and enter the seconds it took (100 to 300).
+With 180 here, time a Random test of three minutes (3 groups for each WPM,
+Auto Speed declined) and enter the seconds it took (100 to 300).
 The default of 180 seconds is right for nearly every computer.""",
 18: """GENERAL
 KEYLARK teaches Morse code by sound. It sends text as Morse code on the sound
@@ -78,14 +81,15 @@ Everything is reached from the menu bar on the second row:
   Help       these pages
   Quit       leave the program
 Move with the arrow keys and press ENTER, or press the highlighted letter.
-ESC always takes you one step back.""",
+ESC takes you one step back, except on the setup screen (accept its last
+line), once a test is sent or while it is secured, and at a password prompt.""",
 19: """THE SCREEN
 Row 1 shows the name of the program and the menu bar lies beneath it.
 The two bottom rows are the hint line: it always lists the keys that act now.
 Messages that wait for a key appear on the bottom row.
 With Video ON in Setup the code is drawn as bars while it sounds: a short bar
 for each dit and a long bar for each dah.
-All files are kept in the folder where KEYLARK was started:
+All files are kept in the folder KEYLARK was started in (or given with -C):
   MORSE.DTA   your settings           GROUP.DAT  your last typed group
   *.MOR       practice texts          *.MRR      saved test results""",
 20: """PROSIGNS AND QUICKKEYS
@@ -106,35 +110,36 @@ type the name. ESC returns to the menu.""",
 Practice: the text is sent character by character for you to copy; you may
 display it first. Listen: the text is sent without pause and shown as it goes;
 hold down ESC to stop at the end of the next character.
-Exam Files lets an examiner open result files that were saved while the system
-was secured.""",
+Exam Files opens a result file once the examiner named in it gives his or her
+password; while the system is secured it opens any result file without one.""",
 23: """SETUP
-Words Per Minute: type the speed (5 to 40) and press ENTER.
+Words Per Minute: type the speed (5 to 40): two digits, or one and ENTER.
 Frequency: type the tone in cycles per second (300 to 999).
-Video display: any key switches the on-screen code bars on or off.
-Colour: any key switches between colour and black and white.
+Video display: a key (not D, ENTER or an arrow) switches the code bars.
+Colour: a key (not D, ENTER or an arrow) switches colour and black and white.
 Calibrate: the seconds a three-minute test takes on this computer.
 Press D on the speed or frequency line to hear a demonstration.
 Move to the last line and press ENTER to keep the settings; D there
-restores the defaults (30, 550, OFF, COL, 180).""",
+restores the defaults (30, 550, OFF, COL, 180). ESC does not leave here.""",
 24: """TYPE AND LISTEN
-Individually: every key you press is sent at once and written on the screen.
+Individually: every character you type is sent at once and written down.
 A prosign starts with [ : type its letters and the closing bracket (or ENTER).
 In groups: type one or more lines; ENTER on an empty line ends the group.
 The group is then played with a pause after each character for you to type it,
-or continuously (C) as often as you like. Your last group is kept in GROUP.DAT
-and offered again next time.""",
+or continuously (C); ENTER plays it again as often as you like.
+Your last group is kept in GROUP.DAT and offered again next time.""",
 25: """LEARNING - SOME SUGGESTIONS (1)
 Learn each character as a sound, never as dots and dashes to be counted.
 Practise little and often: fifteen minutes twice a day beats two hours a week.
-Start at a real speed (20 words per minute or more) with long gaps between the
-characters; the gaps shrink as you improve.
+Start at a real speed (20 words per minute or more), copying one character at
+a time: the next one waits for your answer, so take the time you need.
 Take two or three new characters at a time, with those you already know.""",
 26: """LEARNING - SOME SUGGESTIONS (2)
 When you know all the characters, copy plain language: practice files with QSO
 texts, news or books. Listen to whole words rather than letters.
 Before an examination, take timed tests at a little above the required speed
-and write down everything, even a guess: a gap always counts as an error.
+and type something for every character, even a guess: a copy is scored by
+position, so one left out puts the rest out of step.
 Good luck, and see you on the air.""",
 27: """PLAIN LANGUAGE
 Files > Practice (or Practice > Plain language) sends the text of a practice
@@ -153,31 +158,39 @@ This test sends six long blocks of 100 random groups, letters and figures in
 turn: blocks 1, 3 and 5 are letters, blocks 2, 4 and 6 are figures. Each block
 of 600 characters is scored on its own so that you can see where your copy
 weakened.
-Before the test you may change the setup; Auto Speed keeps the timing true.""",
+Before the test you may change the setup; Auto Speed can bring the length of
+the test close to what the speed requires.""",
 30: """NOTICE TO CANDIDATE - LONG BLOCK TEST
 Type everything you hear for the whole test: letters and figures only.
 Do not stop to correct mistakes; BACKSPACE works but costs time.
+For a character you missed type any other: each block is scored by position.
 Keep going through every change between letters and figures.
 When the sending stops, finish typing and press ENTER.
 You may then check your copy and save it for the examiner.""",
 31: """NOTICE TO CANDIDATE
 You will hear groups of characters in Morse code. Type each character as you
-hear it. If you miss one, leave it and go on with the next: do not stop.
+hear it. If you miss one, type any character in its place and go on: your
+copy is compared position by position, so a character left out makes the rest
+count wrong until an extra one brings it back in step.
 BACKSPACE can be used but will show as a mark that is removed later.
-ENTER starts a new line if you wish.
+ENTER starts a new line; it takes the place of a blank and counts one error.
 When the sending stops, finish typing and press ENTER.
 You may then edit your copy and save it for the examiner.
 Once the test has started it cannot be interrupted.""",
 32: """RANDOM GROUP CODE TEST
 Random groups of five characters are sent from the character sets you choose.
 You choose the number of groups; the test then runs to its end.
-Your copy is compared character by character with what was sent.""",
+Your copy is compared position by position with what was sent, blanks too.""",
 }
 
 LAST = 33
 ROWS = {2: 6, 4: 6, 5: 20, 6: 5, 8: 10, 11: 17, 12: 7, 13: 10, 14: 10, 15: 5, 17: 15, 18: 5,
         19: 5, 20: 6, 21: 5, 22: 5, 23: 5, 24: 6, 25: 5, 26: 5, 27: 5, 28: 5, 29: 6, 30: 6,
         31: 6, 32: 6}
+
+# Where a screen puts something of its own below a section: the section must
+# end above that row (otherwise it must end above the message rows, 23).
+BELOW = {2: 15, 6: 11, 8: 13, 13: 17, 14: 17, 30: 21, 31: 21, 32: 15}
 
 
 def item(line: str) -> str:
@@ -195,7 +208,7 @@ def main() -> None:
         out.append("+++++" + str(key))
         if key in SECTIONS:
             lines = SECTIONS[key].split("\n")
-            room = 23 - ROWS[key]
+            room = BELOW.get(key, 23) - ROWS[key]
             assert len(lines) <= room, (key, len(lines), room)
             if key in (13, 14):
                 # The learner's answer starts at column 68 of the first row.
