@@ -36,11 +36,12 @@ ESC returns to the menu.""",
 8: """Type each line and press ENTER; ENTER on an empty line ends the group.
 Lines are joined as typed: end a line with a blank to start a new word.
 Prosigns go in brackets, for example [AR]. The group is kept in GROUP.DAT.""",
-11: """HOW TO COPY: each character is sent once. Type what you heard.
+11: """HOW TO COPY: single characters are sent one by one. Type what you heard.
 Right: it is written in the copy area and the next one follows.
 Wrong: a low tone sounds and the character is sent again.
 BACKSPACE asks for a repeat; a blank is answered with the SPACEBAR.
-ESC stops and shows your score. QuickKeys (below) stand for the prosigns.""",
+ESC stops and shows your score. QuickKeys (below) stand for the prosigns.
+Groups of 2 or more are sent whole: then type the group and press ENTER.""",
 12: """Choose the group length: 1 to 9 characters.
 ENTER (or 1) sends single characters for copying one at a time.
 With longer groups you hear a whole group, then type it and see it marked.""",
@@ -85,7 +86,7 @@ ESC takes you one step back, except on the setup screen (accept its last
 line), once a test is sent or while it is secured, and at a password prompt.""",
 19: """THE SCREEN
 Row 1 shows the name of the program and the menu bar lies beneath it.
-The two bottom rows are the hint line: it always lists the keys that act now.
+The two bottom rows are the hint line: it lists the keys that act now.
 Messages that wait for a key appear on the bottom row.
 With Video ON in Setup the code is drawn as bars while it sounds: a short bar
 for each dit and a long bar for each dah.
@@ -94,7 +95,7 @@ All files are kept in the folder KEYLARK was started in (or given with -C):
   *.MOR       practice texts          *.MRR      saved test results""",
 20: """PROSIGNS AND QUICKKEYS
 Procedure signs are sent as one character without gaps. Type them in square
-brackets or use the QuickKey instead:
+brackets or use the QuickKey instead (in a test's copy, only the QuickKey):
   [AR] +    [AS] $    [BT] =    [SOS] *
   [ERR] !   [SK] _    [KA] %    [KN] (
 The double quotation mark is sent as its own Morse character.
@@ -104,7 +105,7 @@ Practice files are plain text files named NAME.MOR, up to eight letters or
 figures before the dot. The Files menu lists them, lets you type a new one,
 view or edit one, print it, practise from it, listen to it or delete it.
 Files > List shows practice files or (E) exam and test result files.
-When a list is shown: choose with the arrow keys and ENTER, or press T and
+When you choose a file: choose with the arrow keys and ENTER, or press T and
 type the name. ESC returns to the menu.""",
 22: """FILE SERVICE (2)
 Practice: the text is sent character by character for you to copy; you may
