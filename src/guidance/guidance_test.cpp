@@ -137,7 +137,10 @@ TEST_F(HelpTest, EndMarkBeforeStartMarkShowsNothingAndFileWithLfEndsWorks) {
 }
 
 TEST_F(HelpTest, BuiltInTextServesWhenTheFolderHasNoHelpFile) {
-  EXPECT_EQ(Shown("17", "18", 15).size(), 3U);
+  const std::vector<std::string> shown = Shown("17", "18", 15);
+  ASSERT_EQ(shown.size(), 4U);
+  EXPECT_EQ(shown[0],
+            "The calibration makes a three-minute test last three minutes on this computer.");
 }
 
 TEST_F(HelpTest, TheLongTestIsDescribedAsItsScoreWindowShowsIt) {
