@@ -12,6 +12,7 @@
 
 #include "bench/analysis.h"
 #include "bench/sound_platform.h"
+#include "bench/usage.h"
 #include "morse/sender.h"
 #include "platform/headless/headless.h"
 #include "platform/sound/audio.h"
@@ -21,6 +22,12 @@
 using namespace keylark;
 
 int main(int argc, char** argv) {
+  if (AnswerHelp(argc, argv,
+                 "usage: audio_path [--wpm N]\n"
+                 "Sends the setup demo and a text through the audio output into a virtual\n"
+                 "card and checks the timing it received.\n")) {
+    return 0;
+  }
   int wpm = 30;
   for (int a = 1; a + 1 < argc; a += 2) {
     if (std::string(argv[a]) == "--wpm") wpm = std::atoi(argv[a + 1]);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/analysis.h"
+#include "bench/usage.h"
 #include "core/frame.h"
 #include "morse/sender.h"
 #include "platform/headless/headless.h"
@@ -57,6 +58,13 @@ void WriteWav(const std::string& path, const std::vector<float>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerHelp(
+          argc, argv,
+          "usage: morse_render [--wpm N] [--freq HZ] [--groups N | --chars N | --text TEXT]\n"
+          "                    [--seed N] [--out FILE.WAV]\n"
+          "Renders Morse to a WAV file and measures its timing and spectrum.\n")) {
+    return 0;
+  }
   int wpm = 30;
   double freq = 600;
   int groups = 60;

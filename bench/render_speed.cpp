@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/usage.h"
 #include "core/program_state.h"
 #include "platform/sound/sound_file.h"
 #include "shell/render.h"
@@ -39,6 +40,12 @@ double AudioSeconds(const std::vector<ToneSegment>& segments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerHelp(argc, argv,
+                 "usage: render_speed [--minutes N] [--wpm N] [--format wav|flac|ogg|mp3|all]\n"
+                 "                    [--folder DIR]\n"
+                 "Times the rendering of a practice text into a sound file.\n")) {
+    return 0;
+  }
   double minutes = 60;
   int wpm = 20;
   std::string format = "wav";

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench/sound_platform.h"
+#include "bench/usage.h"
 #include "morse/sender.h"
 
 using namespace keylark;
@@ -53,6 +54,13 @@ double KeyToTone(AudioOutput& audio, double dit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerHelp(argc, argv,
+                 "usage: sound_device [--virtual] [--wpm N] [--calibration S] [--seconds N]\n"
+                 "                    [--latency-only] [--send-only]\n"
+                 "Measures key-to-tone delay and a long send on the default sound output\n"
+                 "(KEYLARK_AUDIO_DEVICE chooses another), or on a virtual card.\n")) {
+    return 0;
+  }
   bool onVirtual = false;
   bool latency = true;
   bool send = true;
