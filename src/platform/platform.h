@@ -74,8 +74,9 @@ class Platform {
   virtual void Bell() = 0;
   virtual bool SoundAvailable() const { return true; }
   // Who tells the user about sound: called on the program's own thread, from
-  // a wait or a tone, with one line when sound is off or lost and with the
-  // empty text when it is back.
+  // a wait or a tone, with one line when there is something to say (while
+  // sound is lost, again at every call, so that the notice can wait for a free
+  // row) and with the empty text when sound is back.
   void SetSoundNoticeHandler(std::function<void(const std::string&)> handler) {
     soundNotice_ = std::move(handler);
   }

@@ -1,5 +1,8 @@
 #include "shell/sound_notice.h"
 
+#include <functional>
+#include <vector>
+
 #include "guidance/hints.h"
 #include "scenarios/support.h"
 #include "shell/title_screen.h"
@@ -14,7 +17,7 @@ const std::string kLost = "Sound lost: the device does not answer.";
 TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
   Harness h;
   ShowSoundNotices(h.st);
-  ShowHint(h.st, hint::kQuickKeys);
+  ShowHint(h.st, hint::kMenuKeys);
   const std::string row24 = h.Row(24);
   const std::string row25 = h.Row(25);
   const uint8_t attr25 = h.Attr(25, 12);
@@ -22,8 +25,10 @@ TEST(SoundNotice, LostSoundShowsOnTheHintLineAndTheHintComesBackWithTheSound) {
   h.st.Colour(14, 3);
   h.st.At(10, 33);
   h.pc.SoundNotice(kLost);
-  EXPECT_EQ(h.Text(25, 10, static_cast<int>(kLost.size())), kLost);
-  EXPECT_EQ(h.Attr(25, 1), Harness::A(15, h.st.ColourScheme.HintBackground));
+  // The hint keeps its row; the notice takes the free one above it.
+  EXPECT_EQ(h.Row(25), row25);
+  EXPECT_EQ(h.Text(24, 10, static_cast<int>(kLost.size())), kLost);
+  EXPECT_EQ(h.Attr(24, 1), Harness::A(15, h.st.ColourScheme.HintBackground));
   EXPECT_EQ(h.pc.Screen().CursorRow(), 10);
   EXPECT_EQ(h.pc.Screen().CursorColumn(), 33);
   EXPECT_EQ(h.pc.Screen().Foreground(), 14);
@@ -43,6 +48,43 @@ TEST(SoundNotice, AHintShownSinceIsNotOverwrittenWhenSoundComesBack) {
   const std::string row25 = h.Row(25);
   h.pc.SoundNotice("");
   EXPECT_EQ(h.Row(25), row25);
+}
+
+// Screens whose hint rows are all needed: the notice waits, and shows once a
+// row is free again.
+TEST(SoundNotice, ANoticeNeverTakesARowTheScreenNeeds) {
+  struct Case {
+    const char* screen;
+    std::function<void(ProgramState&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"QuickKeys on both hint rows (groups of one)",
+       [](ProgramState& st) { ShowHint(st, hint::kQuickKeys); }},
+      {"the editor's two hint rows", [](ProgramState& st) { ShowHint(st, hint::kEditKeys); }},
+      {"a row 24 of the screen's own and a hint",
+       [](ProgramState& st) {
+         ShowHint(st, hint::kFollowTheScreen);
+         st.WriteAt(24, 3, "Setup: a line of its own");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Harness h;
+    ShowSoundNotices(h.st);
+    c.draw(h.st);
+    const std::string row24 = h.Row(24);
+    const std::string row25 = h.Row(25);
+    h.pc.SoundNotice(kLost);
+    h.pc.SoundNotice(kLost);
+    EXPECT_EQ(h.Row(24), row24);
+    EXPECT_EQ(h.Row(25), row25);
+    // The next screen leaves a row free: the notice said again finds it.
+    ShowHint(h.st, hint::kMenuKeys);
+    h.pc.SoundNotice(kLost);
+    EXPECT_EQ(h.Text(24, 10, static_cast<int>(kLost.size())), kLost);
+    h.pc.SoundNotice("");
+    EXPECT_EQ(h.Row(24).find_first_not_of(' '), std::string::npos);
+  }
 }
 
 // A PC that finds out, while the title waits for its key, that it has no sound.
@@ -80,6 +122,15 @@ TEST(SoundNotice, OnTheTitleScreenTheNoticeGoesWhenSoundComesBack) {
   EXPECT_EQ(h.Row(25).substr(0, kLost.size()), kLost);
   h.pc.SoundNotice("");
   EXPECT_EQ(h.Row(25), std::string(40, ' '));
+}
+
+TEST(SoundNotice, ALongNoticeOnTheTitleScreenTakesItsLastTwoRows) {
+  Harness h;
+  ShowSoundNotices(h.st);
+  h.st.Screen().SetWidth(40);
+  h.pc.SoundNotice("Sound device nosuch not found: the default device plays.");
+  EXPECT_EQ(h.Row(24), "Sound device nosuch not found: the      ");
+  EXPECT_EQ(h.Row(25), "default device plays.                   ");
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ struct AudioOutput::Core {
   std::string device;
   State state = State::kOpening;
   std::string problem;
+  std::string missingDevice;
   bool stopping = false;
   bool finished = false;
   bool paused = false;   // the stream is stopped after silence
@@ -191,7 +192,16 @@ struct AudioOutput::Core {
     std::string why;
     lock.unlock();
     std::unique_ptr<SoundDriver> chosen = ChooseDriver(device, why);
+    bool missing = false;
+    if (!chosen && !device.empty()) {
+      // A name that no sound system knows (a typing slip, a card unplugged):
+      // the default device plays, and the user is told which name failed.
+      missing = true;
+      std::string again;
+      chosen = ChooseDriver("", again);
+    }
     lock.lock();
+    if (missing) missingDevice = device;
     if (!chosen) {
       problem = why;
       SetState(State::kOff);
@@ -365,6 +375,12 @@ std::string AudioOutput::Problem() const {
   if (!core_) return {};
   std::lock_guard<std::mutex> lock(core_->mutex);
   return core_->problem;
+}
+
+std::string AudioOutput::MissingDevice() const {
+  if (!core_) return {};
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  return core_->missingDevice;
 }
 
 AudioOutput::Counters AudioOutput::Stats() const {

@@ -64,6 +64,9 @@ class AudioOutput {
   State CurrentState() const;
   // Why there is no sound (empty while there is).
   std::string Problem() const;
+  // The device the user named when no sound system has it: the default
+  // device plays instead, if there is one. Empty otherwise.
+  std::string MissingDevice() const;
 
   // Plays and blocks for the duration. `interrupted` is asked now and then; when
   // it answers true the wait ends early.

@@ -61,20 +61,13 @@ void TerminalPlatform::StartSound() {
   audio_.Start(audioOptions_);
 }
 
-void TerminalPlatform::TendSound() {
-  if (!audioStarted_) return;
-  if (!toldOff_ && audio_.CurrentState() == AudioOutput::State::kOff) {
-    toldOff_ = true;
-    soundProblem_ = audio_.Problem();
-    // Sound turned off on purpose needs no word.
-    if (!soundProblem_.empty()) ShowSoundNotice("No sound device found: sound is off.");
-  }
-  const bool lost = audio_.Lost();
-  if (lost != toldLost_) {
-    toldLost_ = lost;
-    if (lost) soundProblem_ = audio_.Problem();
-    ShowSoundNotice(lost ? "Sound lost: the device does not answer." : "");
-  }
+bool TerminalPlatform::TendSound() {
+  if (!audioStarted_) return false;
+  const std::optional<std::string> notice = soundReport_.Tend(audio_);
+  if (!notice) return false;
+  if (!notice->empty() && soundProblem_.empty()) soundProblem_ = audio_.Problem();
+  ShowSoundNotice(*notice);
+  return true;
 }
 
 void TerminalPlatform::CheckEnd() {
@@ -94,7 +87,8 @@ void TerminalPlatform::Wait() {
   // for the sound card.
   terminal_.Draw(Screen(), !CtrlCIsKey());
   StartSound();
-  TendSound();
+  // A notice is seen at once, not after the next key.
+  if (TendSound()) terminal_.Draw(Screen(), !CtrlCIsKey());
   // Keys, signals and resizes all end the wait early; the timeout only bounds it.
   terminal_.WaitForInput(500);
 }

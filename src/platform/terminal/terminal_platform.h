@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/sound/audio.h"
+#include "platform/sound/sound_report.h"
 #include "platform/terminal/terminal.h"
 
 namespace keylark {
@@ -36,14 +37,13 @@ class TerminalPlatform : public Platform {
  private:
   // Opens sound once the first screen is up.
   void StartSound();
-  // Tells the user what became of sound.
-  void TendSound();
+  // Tells the user what became of sound; true when a notice was given.
+  bool TendSound();
   Terminal terminal_;
   AudioOutput audio_;
   AudioOptions audioOptions_;
   bool audioStarted_ = false;
-  bool toldOff_ = false;
-  bool toldLost_ = false;
+  SoundReport soundReport_;
   std::string soundProblem_;
   int savedStderr_ = -1;
 };
