@@ -273,6 +273,11 @@ struct AudioOutput::Core {
       watch.busy = true;
     } else {
       watch.busy = false;
+      // A key after a send must not wait behind the silence the long buffer
+      // holds: once it holds nothing else, the short buffer comes back.
+      if (watch.longBuffer && silence > stream->LongBufferSeconds() + kLongLeadMargin) {
+        ShortBuffer();
+      }
     }
     TendLongBuffer(now);
     watch.demandsSeen = demands;
@@ -285,7 +290,11 @@ struct AudioOutput::Core {
     watch.busy = false;
     ++counters.stops;
     // The next tone may follow a key: it starts with the short buffer.
-    if (watch.longBuffer) stream->SetLongBuffer(false);
+    if (watch.longBuffer) ShortBuffer();
+  }
+
+  void ShortBuffer() {
+    stream->SetLongBuffer(false);
     watch.longBuffer = false;
     engine.SetLead(0);
   }

@@ -22,11 +22,13 @@ class SoundStream {
 
   // Stops asking for samples, and starts again, keeping the stream: a stopped
   // stream costs nothing, and starting it again is quicker and surer than
-  // opening a new one.
+  // opening a new one. A stream is stopped only after a silence longer than
+  // it holds: it may drop what it holds, so that the next tone starts at once.
   virtual void Pause(bool paused) = 0;
   // A long buffer rides out a busy machine during a long send; a short one
   // keeps the delay from key to tone small. Streams that cannot change keep
-  // the buffer they have.
+  // the buffer they have. The short buffer comes back only after a silence
+  // longer than the long one: what the stream holds may be dropped then.
   virtual void SetLongBuffer(bool /*longBuffer*/) {}
   // Seconds the long buffer holds; 0 when the stream has none.
   virtual double LongBufferSeconds() const { return 0.0; }

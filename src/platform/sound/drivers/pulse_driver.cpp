@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "platform/sound/sound_device.h"
@@ -32,6 +33,7 @@ namespace {
   X(pa_context_errno)                 \
   X(pa_context_get_sink_info_list)    \
   X(pa_context_get_sink_info_by_name) \
+  X(pa_context_get_server_info)       \
   X(pa_strerror)                      \
   X(pa_operation_unref)               \
   X(pa_operation_cancel)              \
@@ -48,6 +50,7 @@ namespace {
   X(pa_stream_write)                  \
   X(pa_stream_get_buffer_attr)        \
   X(pa_stream_cork)                   \
+  X(pa_stream_flush)                  \
   X(pa_stream_set_buffer_attr)
 
 struct PulseLibrary {
@@ -80,15 +83,19 @@ struct PulseLibrary {
 using Clock = std::chrono::steady_clock;
 
 // What the server keeps buffered ahead of what is heard, and how much it asks
-// for at a time. The timing of the Morse comes from the sample timeline, so a
-// buffer this size costs nothing but a little delay between key and tone,
-// and it rides out the scheduling delays of a busy machine.
-constexpr double kTargetSeconds = 0.04;
-constexpr double kRequestSeconds = 0.01;
+// for at a time, between sends. A key is heard after about this much: the
+// timing of the Morse comes from the sample timeline, and a send takes the
+// long buffer below once it is under way, so this one only has to carry a
+// key's tone and the start of a send.
+constexpr double kTargetSeconds = 0.01;
+constexpr double kRequestSeconds = 0.0025;
 // During a long send, when nobody waits for a tone: a busy machine may hold
 // the server back for a good part of this without a drop-out. (The server
-// keeps part of it in the device's own buffer.)
+// keeps part of it in the device's own buffer.) PipeWire's server for
+// PulseAudio clients split elements under load with 0.6 s in a good part of
+// the runs, and with 0.3 s in none of them.
 constexpr double kLongTargetSeconds = 0.6;
+constexpr double kPipeWireLongTargetSeconds = 0.3;
 constexpr double kLongRequestSeconds = 0.05;
 // How long to wait for the server to answer.
 constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
@@ -129,13 +136,19 @@ class Connection {
       const auto s = contextState_.load();
       return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
     });
-    if (contextState_.load() == PA_CONTEXT_READY) return true;
+    if (contextState_.load() == PA_CONTEXT_READY) {
+      AskServerName();
+      return true;
+    }
     Lock again(*this);
     silent_ = !answered;
     error = answered ? pa_.pa_strerror(pa_.pa_context_errno(context_)) : kSilentServer;
     DropContext();
     return false;
   }
+
+  // The server is PipeWire's, serving PulseAudio's clients.
+  bool PipeWire() const { return pipewire_.load(); }
 
   // The last connection failed because a server took the call and then said
   // nothing (it is stopped, or too busy): it is there, only not now.
@@ -185,6 +198,34 @@ class Connection {
   }
 
  private:
+  // Which server answers: PipeWire's wants a buffer of its own in a send.
+  void AskServerName() {
+    std::atomic<bool> answered{false};
+    struct Query {
+      Connection* c;
+      std::atomic<bool>* answered;
+    } query{this, &answered};
+    pa_operation* o = nullptr;
+    {
+      Lock lock(*this);
+      o = pa_.pa_context_get_server_info(
+          context_,
+          [](pa_context*, const pa_server_info* info, void* q) {
+            auto* me = static_cast<Query*>(q);
+            me->c->pipewire_ = info != nullptr && info->server_name != nullptr &&
+                               std::strstr(info->server_name, "PipeWire") != nullptr;
+            *me->answered = true;
+            me->c->Notify();
+          },
+          &query);
+    }
+    if (o == nullptr) return;
+    WaitFor([&] { return answered.load(); });
+    // The query must not call back into this frame once it has returned.
+    Lock lock(*this);
+    if (!answered.load()) pa_.pa_operation_cancel(o);
+    pa_.pa_operation_unref(o);
+  }
   static void OnContextState(pa_context* c, void* self) {
     auto* me = static_cast<Connection*>(self);
     me->contextState_ = me->pa_.pa_context_get_state(c);
@@ -203,6 +244,7 @@ class Connection {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   bool silent_ = false;
+  std::atomic<bool> pipewire_{false};
   std::atomic<pa_context_state_t> contextState_{PA_CONTEXT_UNCONNECTED};
   std::mutex mutex_;
   std::condition_variable answered_;
@@ -211,7 +253,10 @@ class Connection {
 class PulseStream : public SoundStream {
  public:
   PulseStream(Connection& connection, ToneEngine& engine)
-      : c_(connection), pa_(connection.Library()), engine_(engine) {}
+      : c_(connection),
+        pa_(connection.Library()),
+        engine_(engine),
+        longSeconds_(connection.PipeWire() ? kPipeWireLongTargetSeconds : kLongTargetSeconds) {}
   ~PulseStream() override {
     if (stream_ == nullptr) return;
     Connection::Lock lock(c_);
@@ -231,7 +276,7 @@ class PulseStream : public SoundStream {
     };
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = bytes(longBuffer ? kLongTargetSeconds : kTargetSeconds);
+    attr.tlength = bytes(longBuffer ? longSeconds_ : kTargetSeconds);
     // A stream starts once its buffer is full, so that its first tone is
     // whole. In a long send the stream never waits to fill again: should the
     // server run dry all the same, it skips what came late instead of
@@ -287,26 +332,44 @@ class PulseStream : public SoundStream {
       // there yet, it would skip the part of the send they carry. The
       // program is queued this far ahead before it asks.
       const double rate = engine_.SampleRate();
-      Fill(stream_,
-           static_cast<size_t>((kLongTargetSeconds - kTargetSeconds) * rate) * sizeof(float));
+      Fill(stream_, static_cast<size_t>((longSeconds_ - kTargetSeconds) * rate) * sizeof(float));
     }
     if (pa_operation* o =
             pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this)) {
       pa_.pa_operation_unref(o);
     }
+    // After the change, so that the server asks for no more than the short
+    // buffer in place of what it drops.
+    if (!longBuffer) DropSilence();
   }
-  double LongBufferSeconds() const override { return kLongTargetSeconds; }
+  double LongBufferSeconds() const override { return longSeconds_; }
   void Pause(bool paused) override {
     Connection::Lock lock(c_);
     if (pa_operation* o = pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
       pa_.pa_operation_unref(o);
     }
+    if (paused) DropSilence();
   }
   bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_.load(); }
 
  private:
+  // The stream is stopped, or goes back to its short buffer, only after a
+  // silence longer than what it holds: the server holds nothing but silence,
+  // which would otherwise sound before the next tone. (The server keeps what
+  // a stopped stream holds, and a shorter buffer does not drop what is
+  // already there.)
+  void DropSilence() {  // with the library's lock held
+    // The server's thread renders under this lock: what the engine has
+    // rendered since it fell silent cannot grow meanwhile. A tone that came
+    // since is kept whole.
+    const pa_buffer_attr* held = pa_.pa_stream_get_buffer_attr(stream_);
+    if (held == nullptr || engine_.SilentSamples() * sizeof(float) < held->tlength) return;
+    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
   static void OnState(pa_stream* s, void* self) {
     auto* me = static_cast<PulseStream*>(self);
     me->state_ = me->pa_.pa_stream_get_state(s);
@@ -354,6 +417,7 @@ class PulseStream : public SoundStream {
   Connection& c_;
   PulseLibrary& pa_;
   ToneEngine& engine_;
+  const double longSeconds_;
   pa_stream* stream_ = nullptr;
   bool raised_ = false;  // only the server's thread touches it
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
