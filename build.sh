@@ -17,12 +17,12 @@ packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound
           poppler-utils groff-base man-db desktop-file-utils
           libgtest-dev libbenchmark-dev libvterm-dev clang libclang-rt-14-dev
           clang-format clang-tidy shellcheck python3)
-# The sound test runs a private PulseAudio server and checks its recording.
-# Where PipeWire serves PulseAudio's clients, its package would be replaced
-# by PulseAudio's: the test then goes without.
-if [ "${1:-run}" = test ] &&
-  ! dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q "install ok installed"; then
-  packages+=(pulseaudio pulseaudio-utils python3-numpy python3-scipy)
+# The sound tests run a private PulseAudio server and a private PipeWire
+# (with its own session bus) and check their recordings. On Debian 12 both
+# servers install side by side.
+if [ "${1:-run}" = test ]; then
+  packages+=(pulseaudio pulseaudio-utils python3-numpy python3-scipy
+             pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -77,6 +77,8 @@ case "${1:-run}" in
       # The same through a sound server's client library, into a server of
       # its own.
       once_more_if_busy "$root/bench/sound_server.sh" ./sound_device
+      # And through PipeWire, the sound server of most desktops.
+      once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )
     # The program as `run` builds it, with warnings as errors.
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null
