@@ -175,6 +175,7 @@ def main():
     print("%s: key to tone over %d keys: median %.1f ms, best %.1f ms, worst %.1f ms%s"
           % (os.path.basename(args.argv[0]), len(delays), statistics.median(delays),
              min(delays), max(delays), "; %d keys unheard" % misses if misses else ""))
+    print("each: " + " ".join("%.1f" % d for d in delays))
     return 0
 
 
