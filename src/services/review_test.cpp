@@ -7,6 +7,7 @@ namespace keylark {
 namespace {
 
 using testing::Harness;
+using testing::MatchesGoldenScreen;
 
 TEST(ScoreTest, PositionalComparison) {
   struct Case {
@@ -199,7 +200,9 @@ TEST(ReviewOfAFileFromOutside, FieldsAreHeldToTheirPlaces) {
 TEST(ReviewOfAFileFromOutside, ThePrinterGetsTheReportsOwnCodesOnly) {
   Harness h;
   h.Put("ESC.MRR",
-        "\"Jo\x1b@\",\"Ex\",\"12-12-2026\",\"10:00:00\",20,60,\"ABC\x1bE\",\"AB\x1b4\x0e\rC\"\r\n");
+        "\"Jo\x1b@\",\"Ex\",\"12-12-2026\",\"10:00:00\",20,60,\"ABC\x1b"
+        "E\",\"AB\x1b"
+        "4\x0e\rC\"\r\n");
   h.pc.Type("py x{Esc}");
   std::string name = "ESC.MRR";
   TestRecord r;
