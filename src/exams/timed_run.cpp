@@ -75,7 +75,7 @@ class TestJournal {
   std::string Rescue() {
     const std::string line = RecordLine(RecordSoFar(st_, text_));
     try {
-      const std::string name = FreeResultName(st_.Files());
+      std::string name = FreeResultName(st_.Files());
       if (name.empty()) return {};
       st_.Files().WriteWhole(name, line);
       Close();
@@ -177,7 +177,7 @@ std::string RecoverTestJournal(FileSystem& files) {
   try {
     if (!files.Exists(kTestJournalName)) return {};
     const std::string line = files.ReadAll(kTestJournalName);
-    const std::string name = FreeResultName(files);
+    std::string name = FreeResultName(files);
     if (name.empty()) return {};
     files.WriteWhole(name, line);
     files.Delete(kTestJournalName);
