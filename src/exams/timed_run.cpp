@@ -86,26 +86,30 @@ class TestJournal {
   }
 
  private:
+  // Written when the answers have changed, at most once in kJournalSeconds
+  // (a folder that refuses the write is not asked more often either).
   void Tick() {
     if (!Started()) return;
-    const double now = st_.Pc().SecondsSinceMidnight();
-    const double since = now - lastWrite_;
     if (written_ && st_.AnswerText == lastAnswer_) return;
-    if (written_ && since >= 0 && since < kJournalSeconds) return;
+    const double now = st_.Pc().SecondsSinceMidnight();
+    const double since = now - lastTry_;
+    if (tried_ && since >= 0 && since < kJournalSeconds) return;
+    tried_ = true;
+    lastTry_ = now;
     try {
       st_.Files().WriteWhole(kTestJournalName, RecordLine(RecordSoFar(st_, text_)));
       written_ = true;
+      lastAnswer_ = st_.AnswerText;
     } catch (const std::exception&) {
     }
-    lastAnswer_ = st_.AnswerText;
-    lastWrite_ = now;
   }
 
   ProgramState& st_;
   const std::string& text_;
   bool written_ = false;
+  bool tried_ = false;
   std::string lastAnswer_;
-  double lastWrite_ = 0;
+  double lastTry_ = 0;
 };
 
 // The answer is edited and may be saved; the result file the editor wrote is
