@@ -97,6 +97,31 @@ void CheckMouse(int width) {
               "a mouse event lies on the screen");
 }
 
+// The trainer's reading of what waits after an Esc (the terminal platform
+// does the same with its own reads).
+bool DroppedSequence() {
+  UnknownSequence sequence;
+  for (int taken = 0;; ++taken) {
+    fuzz::Check(taken <= 64, "a control sequence ends within 64 characters");
+    wint_t ch = 0;
+    const int status = get_wch(&ch);
+    if (status == ERR) return sequence.Started();
+    switch (sequence.Take(status == KEY_CODE_YES, static_cast<int>(ch))) {
+      case UnknownSequence::Step::kMore:
+        continue;
+      case UnknownSequence::Step::kDone:
+        return true;
+      case UnknownSequence::Step::kNotOne:
+        if (status == KEY_CODE_YES) {
+          ungetch(static_cast<int>(ch));
+        } else {
+          unget_wch(static_cast<wchar_t>(ch));
+        }
+        return false;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -125,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // At the end of the bytes curses reports no key; a few in a row end the run.
   int nothing = 0;
+  bool afterEscKey = false;
   for (size_t reads = 0; reads <= length + 8 && nothing < 3; ++reads) {
     wint_t ch = 0;
     const int status = get_wch(&ch);
@@ -134,6 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     nothing = 0;
     const bool isFunctionKey = status == KEY_CODE_YES;
+    // As the trainer reads them: what follows an Esc curses could not match
+    // is read whole when it is a control sequence, and none of it is a key.
+    if (!isFunctionKey && ch == 27 && DroppedSequence()) continue;
+    if (afterEscKey && !isFunctionKey) {
+      fuzz::Check(ch != '[' && ch != 'O', "no control sequence is read as typed keys");
+    }
+    afterEscKey = !isFunctionKey && ch == 27;
     if (isFunctionKey && ch == KEY_RESIZE) continue;
     if (isFunctionKey && ch == KEY_MOUSE) {
       // The screen 80 columns wide, or 40 drawn two cells a column.

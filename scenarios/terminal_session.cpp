@@ -164,6 +164,10 @@ int TerminalSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
 // The emulator's answers to the program's queries go back as typed input.
 void TerminalSession::OnOutput(const char* bytes, size_t length, void* user) {
   auto* self = static_cast<TerminalSession*>(user);
+  if (self->capture_ != nullptr) {
+    self->capture_->append(bytes, length);
+    return;
+  }
   if (self->master_ < 0) return;
   ssize_t ignored = ::write(self->master_, bytes, length);
   (void)ignored;
@@ -198,6 +202,14 @@ void TerminalSession::Type(std::string_view bytes) {
       Pump(10);
     }
   }
+}
+
+std::string TerminalSession::KeySends(VTermKey key) {
+  std::string sent;
+  capture_ = &sent;
+  vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
+  capture_ = nullptr;
+  return sent;
 }
 
 bool TerminalSession::MouseReported() const {

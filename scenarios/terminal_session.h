@@ -67,6 +67,9 @@ class TerminalSession {
   bool AlternateScreen() const { return alternateScreen_; }
   bool AlternateScreenWasUsed() const { return alternateScreenUsed_; }
   bool CursorVisible() const { return cursorVisible_; }
+  // What the terminal sends for a key in the modes the program left it in
+  // (ESC [ A for the Up arrow normally, ESC O A in cursor-key mode).
+  std::string KeySends(VTermKey key);
   // Whether the program has the terminal report the mouse.
   bool MouseReported() const;
   struct termios Modes() const;
@@ -83,6 +86,7 @@ class TerminalSession {
   int master_ = -1;
   int slave_ = -1;  // kept open so the modes can be read after the program ends
   std::optional<int> status_;
+  std::string* capture_ = nullptr;  // where the emulator's answers go instead
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_ = 0, columns_ = 0;

@@ -30,6 +30,14 @@ void ExpectTerminalRestored(TerminalSession& t) {
   EXPECT_NE(modes.c_lflag & ICANON, 0U) << "line editing is still off";
   EXPECT_NE(modes.c_lflag & ECHO, 0U) << "echo is still off";
   EXPECT_FALSE(t.MouseReported()) << "the terminal still reports the mouse";
+  // The cursor keys and the keypad send what a shell expects again.
+  EXPECT_EQ(t.KeySends(VTERM_KEY_UP), "\x1b[A") << "the cursor keys are still in application mode";
+  EXPECT_NE(t.KeySends(VTERM_KEY_KP_ENTER), "\x1bOM") << "the keypad is still in application mode";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int ExitCode(const std::optional<int>& status) {
@@ -308,6 +316,103 @@ TEST(RealTerminal, EndingWhereTheMouseIsReportedGivesItBackToTheTerminal) {
     EXPECT_TRUE(code == 128 + sig || code == 1000 + sig) << code;
     ExpectTerminalRestored(t);
   }
+}
+
+TEST(RealTerminal, CrashSignalsPutTheCursorKeysAndTheKeypadBack) {
+  for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession t({});
+    ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+    t.Type("x");
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+    // The program reads the keys in the terminal's application modes.
+    ASSERT_EQ(t.KeySends(VTERM_KEY_UP), "\x1bOA");
+    t.Signal(sig);
+    const int code = ExitCode(t.WaitForExit());
+    EXPECT_TRUE(code == 128 + sig || code == 1000 + sig) << code;
+    ExpectTerminalRestored(t);
+  }
+}
+
+// A random group test of 20 groups, started and under way with "AB" typed.
+void StartATest(TerminalSession& t) {
+  ASSERT_TRUE(ShowsTitle(t)) << t.Text();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenu(t); })) << t.Text();
+  t.Type("tr");
+  ASSERT_TRUE(t.WaitForText("RANDOM GROUP CODE TEST")) << t.Text();
+  // No changes; the candidate's name; letters only, 20 groups; no Auto Speed;
+  // ENTER twice starts the sending.
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForText("Candidate's Name:")) << t.Text();
+  t.Type("Jo\r");
+  ASSERT_TRUE(t.WaitForText("nly alpha")) << t.Text();
+  t.Type("o");
+  ASSERT_TRUE(t.WaitForText("How many groups")) << t.Text();
+  t.Type("20\r");
+  ASSERT_TRUE(t.WaitForText("Auto Speed")) << t.Text();
+  t.Type("n");
+  ASSERT_TRUE(t.WaitForText("Twice")) << t.Text();
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForText("Once more")) << t.Text();
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Text().find("Once more") == std::string::npos; }))
+      << t.Text();
+  t.Type("AB");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind("AB", 0) == 0; })) << t.Text();
+}
+
+// Keys of another terminal type and a mouse report while the mouse is off
+// are no typed text; closing the terminal window in the middle of the test
+// keeps the answers typed so far in a result file, named on stderr.
+TEST(RealTerminal, AHangUpInTheMiddleOfATestKeepsTheAnswersWithoutStrayBytes) {
+  TerminalSession t({.environment = {{"TERM", "screen"}}});
+  StartATest(t);
+  if (::testing::Test::HasFatalFailure()) return;
+  t.Type("\x1b[<0;57;2M\x1b[<0;57;2m\x1b[99~\x1bOz");
+  t.Settle(0.2);
+  t.Type("C");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Row(6).rfind("ABC", 0) == 0; })) << t.Text();
+  EXPECT_EQ(t.Row(6).substr(0, 4), "ABC ") << t.Text();
+  t.Signal(SIGHUP);
+  EXPECT_EQ(ExitCode(t.WaitForExit()), 128 + SIGHUP) << t.Text();
+  ExpectTerminalRestored(t);
+  EXPECT_TRUE(t.WaitForText("kept in TEST0001.MRR")) << t.Text();
+  const std::string record = ReadFile(t.Folder() / "TEST0001.MRR");
+  const std::regex layout(
+      "^\"Jo\",\"Unknown\",\"\\d\\d-\\d\\d-\\d{4}\",\"[\\d:]{8}\",30,[\\d.]+,\"[A-Z "
+      "]{120}\",\"ABC\"\r\n$");
+  EXPECT_TRUE(std::regex_match(record, layout)) << record;
+  EXPECT_FALSE(fs::exists(t.Folder() / "TESTRUN.JNL"));
+}
+
+// Killed outright, the program leaves the journal of the test, a few seconds
+// behind; the next start keeps it as a result file and says so at the end.
+TEST(RealTerminal, AKilledTestLeavesItsJournalAndTheNextStartKeepsIt) {
+  std::string journal;
+  {
+    TerminalSession t({});
+    StartATest(t);
+    if (::testing::Test::HasFatalFailure()) return;
+    const fs::path path = t.Folder() / "TESTRUN.JNL";
+    EXPECT_TRUE(
+        t.WaitUntil([&] { return ReadFile(path).find(",\"AB\"\r\n") != std::string::npos; }, 8.0));
+    t.Signal(SIGKILL);
+    EXPECT_EQ(ExitCode(t.WaitForExit()), 1000 + SIGKILL);
+    journal = ReadFile(path);
+  }
+  ASSERT_NE(journal.find("\"Jo\""), std::string::npos) << journal;
+  TerminalSession next({}, [&](const fs::path& folder) {
+    std::ofstream(folder / "TESTRUN.JNL", std::ios::binary) << journal;
+  });
+  ASSERT_TRUE(ShowsTitle(next)) << next.Text();
+  next.Type("x");
+  ASSERT_TRUE(next.WaitUntil([&] { return ShowsMenu(next); })) << next.Text();
+  next.Type("q\r");
+  EXPECT_EQ(ExitCode(next.WaitForExit()), 0);
+  EXPECT_TRUE(next.WaitForText("kept in TEST0001.MRR")) << next.Text();
+  EXPECT_EQ(ReadFile(next.Folder() / "TEST0001.MRR"), journal);
+  EXPECT_FALSE(fs::exists(next.Folder() / "TESTRUN.JNL"));
 }
 
 }  // namespace

@@ -157,6 +157,11 @@ class ProgramState {
 
   // Seconds the last test took from its start to its last symbol.
   double LastTestSeconds = 0;
+  // The clock reading at the start of the test whose copy is being taken,
+  // from the candidate's start until its last symbol; -1 outside a test. A
+  // test cut short keeps its answers by it (the journal, the rescue file).
+  double TestStartedAt = -1;
+  bool TestSendingDone = false;
 
   // Examiner control.
   int SystemSecured = 0;

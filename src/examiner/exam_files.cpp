@@ -77,7 +77,8 @@ Step OpenOneFile(ProgramState& st) {
   bool chosen = false;
   if (ChooseResultFile(st, record, chosen) == Step::Done) return Step::Done;
   if (!chosen) return Step::Next;
-  st.CandidateName = record.candidate;
+  // A candidate's name is 30 characters at most wherever it is shown later.
+  st.CandidateName = record.candidate.substr(0, 30);
   st.ExaminerName = record.protector;
   if (record.wordsPerMinute >= 5 && record.wordsPerMinute <= 40) {
     st.Settings.SetWordsPerMinute(record.wordsPerMinute);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "exams/exams.h"
+#include "exams/timed_run.h"
 #include "scenarios/support.h"
 #include "services/test_record.h"
 
@@ -125,6 +126,79 @@ TEST(ExamFromFile, MissingFileIsReported) {
   h.pc.Type("tnone{Enter}");
   EXPECT_THROW(RunExamFromFile(h.st), ScriptExhausted);
   EXPECT_EQ(h.Text(8, 10, 19), "NONE.MOR not found.");
+}
+
+// The start of a random group test of `groups` groups for Jo, under way.
+void StartRandomTest(Harness& h, const std::string& groups) {
+  h.pc.Type("xJo{Enter}o" + groups + "{Enter}n{Enter}{Enter}");
+}
+
+// In a secured test Esc and Ctrl-C are keys the candidate may press, but no
+// control key becomes part of the copy, its result file or its printout.
+TEST(RandomGroupTest, ControlKeysInASecuredTestNeverEnterTheAnswer) {
+  Harness h;
+  h.st.SystemSecured = 1;
+  StartRandomTest(h, "1");
+  h.pc.Type("{Wait 0.1}A{Esc}B\x01{Ctrl-C}C{Wait 5}");
+  // Finished; the editor's Esc asks for the examiner's password, and there
+  // the script ends.
+  h.pc.Type("{Enter}{Esc}");
+  TestFormat format = TestFormat::Standard;
+  EXPECT_THROW(RunRandomGroupTest(h.st, format), ScriptExhausted);
+  EXPECT_EQ(h.st.AnswerText, "ABC\xae");  // the editor's end mark follows
+  EXPECT_EQ(h.Text(6, 10, 4), "ABC\xae");
+  TestRecord r;
+  ParseRecord(h.Read(kTestJournalName), r);
+  EXPECT_EQ(r.answer, "ABC");
+}
+
+// Ended in the middle (here by Ctrl-C), the test leaves the answers typed so
+// far in a result file of its own, named by the reason the program ends with.
+TEST(RandomGroupTest, ATestEndedInTheMiddleKeepsItsAnswers) {
+  Harness h;
+  h.Put("TEST0001.MRR", "taken");
+  StartRandomTest(h, "1");
+  h.pc.Type("{Wait 0.1}AB\bC{Wait 0.5}{Ctrl-C}");
+  TestFormat format = TestFormat::Standard;
+  try {
+    RunRandomGroupTest(h.st, format);
+    FAIL() << "the program did not end";
+  } catch (const EndProgram& end) {
+    EXPECT_EQ(end.Code(), 130);
+    EXPECT_EQ(end.Reason(), "the answers of the test under way are kept in TEST0002.MRR");
+  }
+  TestRecord r;
+  ParseRecord(h.Read("TEST0002.MRR"), r);
+  EXPECT_EQ(r.candidate, "Jo");
+  EXPECT_EQ(r.protector, "Unknown");
+  EXPECT_EQ(r.wordsPerMinute, 30);
+  EXPECT_EQ(r.testText.size(), 6U);
+  EXPECT_EQ(r.answer, "AC");
+  EXPECT_GT(r.elapsedSeconds, 0.5F);
+  EXPECT_LT(r.elapsedSeconds, 2.0F);
+  EXPECT_FALSE(h.Exists(kTestJournalName));
+}
+
+// While the test runs its journal follows the answers; a program killed now
+// would leave it, and the next start keeps it as a result file.
+TEST(RandomGroupTest, TheJournalFollowsTheAnswersWhileTheTestRuns) {
+  Harness h;
+  StartRandomTest(h, "20");
+  h.pc.Type("{Wait 0.1}AB{Wait 1}C");
+  TestFormat format = TestFormat::Standard;
+  // The script ends while the candidate is still to finish the typing.
+  EXPECT_THROW(RunRandomGroupTest(h.st, format), ScriptExhausted);
+  ASSERT_TRUE(h.Exists(kTestJournalName));
+  const std::string journal = h.Read(kTestJournalName);
+  TestRecord r;
+  ParseRecord(journal, r);
+  EXPECT_EQ(r.candidate, "Jo");
+  EXPECT_EQ(r.testText.size(), 120U);
+  EXPECT_EQ(r.answer, "ABC");
+  EXPECT_EQ(RecoverTestJournal(h.pc.Files()), "TEST0001.MRR");
+  EXPECT_EQ(h.Read("TEST0001.MRR"), journal);
+  EXPECT_FALSE(h.Exists(kTestJournalName));
+  EXPECT_EQ(RecoverTestJournal(h.pc.Files()), "");
 }
 
 }  // namespace

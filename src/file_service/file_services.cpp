@@ -110,9 +110,9 @@ void PrintFile(ProgramState& st) {
       std::vector<std::string> lines;
       if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
         std::string out = PrintoutHeading();
-        out += std::string("      File:- ") + escp::kDoubleStrikeOn + name +
+        out += std::string("      File:- ") + escp::kDoubleStrikeOn + PrintableText(name) +
                escp::kDoubleStrikeOff + "\r\n\n\r\n";
-        for (const auto& line : lines) out += "   " + line + "\r\n";
+        for (const auto& line : lines) out += "   " + PrintableText(line) + "\r\n";
         out += std::string(escp::kFormFeed) + "\r\n";
         PrintReport(st, out, name);
       } else {

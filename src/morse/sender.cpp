@@ -178,6 +178,10 @@ void CopyCollector(ProgramState& st, std::string& keys) {
   // Extended keys (arrows and the like) are not part of a copy.
   if (!key::IsExtended(keys)) {
     for (char c : keys) {
+      // Only typed text, ENTER and Backspace belong to a copy: Esc and the
+      // other control keys would reach the result file and the printer.
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte < 32 || byte == 127) && c != '\r' && c != key::kBackspace) continue;
       if (c == '\r') {
         st.Screen().NewLine();
       } else {

@@ -94,12 +94,17 @@ bool PrepareTestRun(ProgramState& st, const std::string& text, SendMode mode, fl
   st.At(6, 1);
   st.Screen().ShowCursor(true);
   startTime = st.Pc().SecondsSinceMidnight();
+  st.TestStartedAt = startTime;
+  st.TestSendingDone = false;
   return true;
 }
 
 void FinishTestRun(ProgramState& st, SendMode& mode, double startTime) {
   double elapsed = st.Pc().SecondsSinceMidnight() - startTime;
   if (elapsed < 0) elapsed += 86400;  // the test ran over midnight
+  // From here the time is the test's, whenever its answers are kept.
+  st.LastTestSeconds = elapsed;
+  st.TestSendingDone = true;
   TextScreen& s = st.Screen();
   const int row = s.CursorRow();
   const int column = s.CursorColumn();
@@ -120,7 +125,6 @@ void FinishTestRun(ProgramState& st, SendMode& mode, double startTime) {
   st.AnswerText.pop_back();
   ClearRows(st, 5, 5);
   CleanTypedText(st.AnswerText);
-  st.LastTestSeconds = elapsed;
   s.SetScrollRegion(3, 25);
   mode = SendMode::Finished;
 }

@@ -24,10 +24,23 @@ constexpr double kDoubleClickSeconds = 0.4;
 
 }  // namespace
 
+void Platform::Tick() {
+  if (!ticker_ || ticking_) return;
+  ticking_ = true;
+  try {
+    ticker_();
+  } catch (...) {
+    ticking_ = false;
+    throw;
+  }
+  ticking_ = false;
+}
+
 std::string Platform::PollKey() {
   // Whoever reads keys alone here has no use for the mouse.
   WantMouse(false);
   CheckEnd();
+  Tick();
   Input in = NextInput();
   while (in.mouse) in = NextInput();
   if (in.key == "\x03" && !CtrlCIsKey()) throw EndProgram(130);
@@ -98,6 +111,7 @@ MouseEvent Platform::Completed(MouseEvent event) {
 
 void Platform::Idle() {
   CheckEnd();
+  Tick();
   Wait();
 }
 
@@ -106,6 +120,7 @@ void Platform::PlayTone(double frequency, Ticks length) {
   if (length < Ticks::zero()) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
   Sound(frequency, length);
   CheckEnd();
+  Tick();
 }
 
 std::string Platform::WaitKey() {

@@ -95,6 +95,11 @@ class Platform {
   void SetCtrlCIsKeyWhen(std::function<bool()> condition) { ctrlCIsKey_ = std::move(condition); }
   bool CtrlCIsKey() const { return ctrlCIsKey_ && ctrlCIsKey_(); }
 
+  // Called on the program's thread at every key poll, wait and tone, whatever
+  // screen waits: for work that must go on meanwhile (a test's journal). It
+  // must not poll keys itself.
+  void SetTicker(std::function<void()> ticker) { ticker_ = std::move(ticker); }
+
   // Helpers built on the primitives above.
   std::string WaitKey();  // polls until a key arrives
   void FlushKeys();       // empties the keyboard queue
@@ -134,6 +139,9 @@ class Platform {
   std::function<bool()> ctrlCIsKey_;
   std::function<void(const std::string&)> soundNotice_;
   std::function<bool()> mouseOff_;
+  std::function<void()> ticker_;
+  bool ticking_ = false;
+  void Tick();
 
   // Mouse state: whether the device reports it, an input read ahead while a
   // burst of wheel notches was gathered, and the last click, which a second

@@ -35,6 +35,15 @@ bool Corrected(ProgramState& st) {
 
 }  // namespace
 
+std::string PrintableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+  return out;
+}
+
 void OpenPrintWindow(ProgramState& st, const std::string& title) {
   DrawDialog(st.Screen(), kPrintWindow, title);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/program_state.h"
 #include "toolkit/screen_rect.h"
@@ -20,6 +21,11 @@ inline constexpr const char kFormFeed[] = "\x0c";
 // The dialog window every printout runs in; PrinterReady and PrintReport write
 // their lines into it.
 inline constexpr ScreenRect kPrintWindow{.top = 9, .left = 9, .bottom = 16, .right = 70};
+
+// Text from the keyboard or a file as the printer may take it: every control
+// byte a blank, so that only the printout's own codes ever steer the printer
+// (a stray ESC would be obeyed as a command).
+std::string PrintableText(std::string_view text);
 
 // Draws the print window with its title (" Print File ").
 void OpenPrintWindow(ProgramState& st, const std::string& title);

@@ -34,18 +34,30 @@ std::string Right(int value, int width) {
   return buffer;
 }
 
+// A speed the trainer could have sent at fills its two places; any other
+// number read from a file is marked, never run over the labels beside it.
+std::string SpeedText(int wordsPerMinute) {
+  return wordsPerMinute >= 1 && wordsPerMinute <= 99 ? Right(wordsPerMinute, 2) : "**";
+}
+
+// Minutes and seconds of a test shorter than a day (the clock the time is
+// taken from turns over at midnight); "--:--" for a number that is none, and
+// "**:**" for a time no test takes.
 std::string TotalTime(double seconds) {
+  if (!std::isfinite(seconds)) return "--:--";
+  if (seconds < 0 || seconds >= 86400) return "**:**";
   const long whole = std::lround(seconds);
   return Right(static_cast<int>(whole / 60), 2) + ":" + Right(static_cast<int>(whole % 60), 2);
 }
 
+// The date is the platform's ten characters; a longer one from a file is cut.
 std::string HeaderLine1(const TestRecord& r) {
-  return "Test by: " + Field(r.candidate, 40) + " Date: " + r.date +
+  return "Test by: " + Field(r.candidate, 40) + " Date: " + r.date.substr(0, 10) +
          " Time: " + r.time.substr(0, 5);
 }
 
 std::string HeaderLine2(ProgramState& st, const std::string& fileName, const TestRecord& r) {
-  return " File: " + Field(fileName, 12) + "   W.P.M: " + Right(r.wordsPerMinute, 2) + "     " +
+  return " File: " + Field(fileName, 12) + "   W.P.M: " + SpeedText(r.wordsPerMinute) + "     " +
          " Total Time (mm:ss):" + TotalTime(r.elapsedSeconds) +
          "      Video: " + st.Settings.VideoText;
 }
@@ -149,6 +161,8 @@ std::string Pieces(const std::string& text) {
   return out;
 }
 
+// Every text of the report that came from the keyboard or a file goes through
+// PrintableText: the printer obeys the report's own codes only.
 std::string Report(ProgramState& st, const std::string& fileName, const TestRecord& r,
                    const std::string& answer) {
   const std::string test = r.testText;
@@ -157,18 +171,19 @@ std::string Report(ProgramState& st, const std::string& fileName, const TestReco
     return escp::kDoubleStrikeOn + text + escp::kDoubleStrikeOff + "\r\n";
   };
   std::string out = PrintoutHeading();
-  out += " " + HeaderLine1(r) + "\r\n";
-  out += HeaderLine2(st, fileName, r) + "\r\n";
+  out += " " + PrintableText(HeaderLine1(r)) + "\r\n";
+  out += PrintableText(HeaderLine2(st, fileName, r)) + "\r\n";
   out += "\r\n";
   out += "      " + bold("This was the test:-");
-  out += Pieces(test);
+  out += Pieces(PrintableText(test));
   if (test.size() > 3500) {
     out += std::string(escp::kFormFeed) + "\r\n";
-    out += "Page 2 by: " + Field(r.candidate, 38) + " Date: " + r.date +
-           " Time: " + r.time.substr(0, 5) + "\r\n";
+    out += PrintableText("Page 2 by: " + Field(r.candidate, 38) + " Date: " + r.date.substr(0, 10) +
+                         " Time: " + r.time.substr(0, 5)) +
+           "\r\n";
   }
   out += "\r\n      " + bold("These were the answers:-");
-  out += Pieces(answer);
+  out += Pieces(PrintableText(answer));
   out += "\r\n" + bold("      SUMMARY of RESULTS :-");
   ResultsLines(st, test, score, 0, 0, "   ", true, &out);
   out += std::string(escp::kFormFeed) + "\r\n";
@@ -182,7 +197,7 @@ void Printout(ProgramState& st, const std::string& fileName, const TestRecord& r
   SaveScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
   OpenPrintWindow(st, " Print Results ");
   if (PrinterReady(st)) {
-    PrintReport(st, Report(st, fileName, r, answer), "Test by " + r.candidate);
+    PrintReport(st, Report(st, fileName, r, answer), PrintableText("Test by " + r.candidate));
   }
   RestoreScreenArea(s, kBelowMenuBar, saved, ScreenSegment(s));
 }

@@ -1,11 +1,13 @@
 #include "services/review.h"
 
+#include "scenarios/golden.h"
 #include "scenarios/support.h"
 
 namespace keylark {
 namespace {
 
 using testing::Harness;
+using testing::MatchesGoldenScreen;
 
 TEST(ScoreTest, PositionalComparison) {
   struct Case {
@@ -155,6 +157,71 @@ TEST_F(ReviewTest, TheWheelScrollsALinePairANotchAndStopsAtBothEnds) {
     EXPECT_EQ(g.Text(c.rowOfLine5 + 1, 2, 2), " 5");
     EXPECT_EQ(g.pc.KeysLeft(), 0U);
   }
+}
+
+// A result file from outside: every field stays in its place, and a number
+// no test can have is marked instead of printed as it comes.
+TEST(ReviewOfAFileFromOutside, FieldsAreHeldToTheirPlaces) {
+  Harness h;
+  h.Put("HOSTILE.MRR", "\"" + std::string(300, 'N') + "\",\"Ex\",\"" + std::string(300, '1') +
+                           "\",\"10:00:00\",-5,1e38,\"ABCDE \",\"ABXDE\"\r\n");
+  std::string name = "HOSTILE.MRR";
+  TestRecord r;
+  EXPECT_THROW(ReviewTestResults(h.st, name, r), ScriptExhausted);
+  EXPECT_TRUE(MatchesGoldenScreen(h.pc, "review_hostile_fields"));
+
+  struct Case {
+    const char* speed;
+    const char* seconds;
+    const char* shown;  // speed and time as the header's second line shows them
+  };
+  const Case cases[] = {
+      {"12", "125.6", "W.P.M: 12      Total Time (mm:ss): 2: 6 "},
+      {"99999", "nan", "W.P.M: **      Total Time (mm:ss):--:-- "},
+      {"0", "-inf", "W.P.M: **      Total Time (mm:ss):--:-- "},
+      {"40", "-3", "W.P.M: 40      Total Time (mm:ss):**:** "},
+      {"5", "86400", "W.P.M:  5      Total Time (mm:ss):**:** "},
+      {"5", "7199.4", "W.P.M:  5      Total Time (mm:ss):119:59 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    Harness g;
+    g.Put("R.MRR", std::string("\"Jo\",\"Ex\",\"12-12-2026\",\"10:00:00\",") + c.speed + "," +
+                       c.seconds + ",\"E\",\"E\"\r\n");
+    std::string file = "R.MRR";
+    TestRecord record;
+    EXPECT_THROW(ReviewTestResults(g.st, file, record), ScriptExhausted);
+    EXPECT_EQ(g.Text(7, 23, static_cast<int>(std::string(c.shown).size())), c.shown);
+  }
+}
+
+// Nothing from the file or the keyboard steers the printer: its only control
+// codes are the report's own.
+TEST(ReviewOfAFileFromOutside, ThePrinterGetsTheReportsOwnCodesOnly) {
+  Harness h;
+  h.Put("ESC.MRR",
+        "\"Jo\x1b@\",\"Ex\",\"12-12-2026\",\"10:00:00\",20,60,\"ABC\x1b"
+        "E\",\"AB\x1b"
+        "4\x0e\rC\"\r\n");
+  h.pc.Type("py x{Esc}");
+  std::string name = "ESC.MRR";
+  TestRecord r;
+  ReviewTestResults(h.st, name, r);
+  const std::string printed = h.pc.TestPrinter().Output();
+  ASSERT_NE(printed.find("These were the answers:-"), std::string::npos);
+  std::string codes;
+  for (size_t i = 0; i < printed.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(printed[i]);
+    if (byte == '\r' || byte == '\n') continue;
+    if (byte == 0x1b) {
+      codes += std::string("ESC ") + printed[++i] + " ";
+    } else if (byte < 32 || byte == 127) {
+      codes += std::to_string(byte) + " ";
+    }
+  }
+  // Double width on and off, three headings in double strike, the form feed.
+  EXPECT_EQ(codes, "14 20 ESC G ESC H ESC G ESC H ESC G ESC H 12 ");
+  EXPECT_NE(printed.find("   AB 4  C\r\n"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -15,11 +15,17 @@ namespace {
 
 // The layout has no escape for a double quote: the system's own form of the
 // quotation mark (an apostrophe) stands in for it.
-std::string Quoted(std::string s) {
-  for (auto& c : s) {
-    if (c == '"') c = '\'';
+//
+// No control byte is written: whatever came from the keyboard or another file,
+// a result file carries text only, and the ENTER an answer may keep.
+std::string Quoted(const std::string& s, bool keepEnter = false) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 || byte == 127) && !(keepEnter && c == '\r')) continue;
+    out.push_back(c == '"' ? '\'' : c);
   }
-  return "\"" + s + "\"";
+  return out + "\"";
 }
 
 std::string RealText(double value) {
@@ -37,7 +43,8 @@ bool EndsWithMrr(const std::string& name) {
 std::string RecordLine(const TestRecord& r) {
   return Quoted(r.candidate) + "," + Quoted(r.protector) + "," + Quoted(r.date) + "," +
          Quoted(r.time) + "," + std::to_string(r.wordsPerMinute) + "," +
-         RealText(r.elapsedSeconds) + "," + Quoted(r.testText) + "," + Quoted(r.answer) + "\r\n";
+         RealText(r.elapsedSeconds) + "," + Quoted(r.testText) + "," + Quoted(r.answer, true) +
+         "\r\n";
 }
 
 void ParseRecord(const std::string& text, TestRecord& r) {

@@ -36,6 +36,19 @@ TEST(TestRecordFile, OneLineOfEightFieldsAndBackAgain) {
   EXPECT_NE(RecordLine(whole).find(",200,"), std::string::npos);
 }
 
+// Whatever came from the keyboard or another file, a result file holds text:
+// only the ENTER an answer keeps is written of the control bytes.
+TEST(TestRecordFile, NoControlByteIsWritten) {
+  TestRecord r = Sample();
+  r.candidate = "J\x1b[31mo\x07";
+  r.date = "12-12\r-2026";
+  r.testText = "AB\x7f";
+  r.answer = "A\x1b[<0;57;2MB\rC\x01\b";
+  EXPECT_EQ(
+      RecordLine(r),
+      "\"J[31mo\",\"Ann\",\"12-12-2026\",\"10:00:05\",12,125.6,\"AB\",\"A[<0;57;2MB\rC\"\r\n");
+}
+
 TEST(SaveTestRecord, CapitalsDefaultsAndTakenNames) {
   Harness h;
   std::string name = "mine";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "exams/timed_run.h"
 #include "platform/disk/leftovers.h"
 #include "platform/platform_error.h"
 #include "platform/terminal/terminal_platform.h"
@@ -19,10 +20,12 @@ int RunTrainer(const keylark::AudioOptions& audio) {
   int code = 0;
   bool farewell = false;
   std::string reason;
+  std::string recovered;
   try {
     platform = std::make_unique<TerminalPlatform>(audio);
     ProgramState state(*platform);
     RemoveSaveLeftovers(platform->Files().Root());
+    recovered = RecoverTestJournal(platform->Files());
     platform->Start();
     MainProgram(state);
     farewell = true;
@@ -36,6 +39,10 @@ int RunTrainer(const keylark::AudioOptions& audio) {
   // The terminal is back before anything is printed: while the screen was up,
   // stderr went nowhere.
   if (platform) platform->Stop();
+  if (!recovered.empty()) {
+    std::fprintf(stderr, "keylark: the answers of a test that was cut short are kept in %s\n",
+                 recovered.c_str());
+  }
   if (!reason.empty()) std::fprintf(stderr, "keylark: %s\n", reason.c_str());
   if (farewell) {
     // The farewell stays in the terminal after the screen has gone.

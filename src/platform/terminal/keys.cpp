@@ -51,4 +51,32 @@ std::string DecodeTerminalKey(bool isFunctionKey, int code) {
   return {};
 }
 
+UnknownSequence::Step UnknownSequence::Take(bool isFunctionKey, int code) {
+  // A sequence longer than any terminal sends is cut off here all the same.
+  constexpr int kLongest = 64;
+  ++length_;
+  const bool ascii = !isFunctionKey && code >= 0 && code < 128;
+  switch (state_) {
+    case State::kStart:
+      if (ascii && code == '[') {
+        state_ = State::kCsi;
+        return Step::kMore;
+      }
+      if (ascii && code == 'O') {
+        state_ = State::kSs3;
+        return Step::kMore;
+      }
+      return Step::kNotOne;
+    case State::kCsi:
+      // Parameter and intermediate bytes, then one final byte.
+      if (ascii && code >= 0x20 && code <= 0x3F) {
+        return length_ >= kLongest ? Step::kDone : Step::kMore;
+      }
+      return Step::kDone;
+    case State::kSs3:
+      return Step::kDone;
+  }
+  return Step::kDone;
+}
+
 }  // namespace keylark

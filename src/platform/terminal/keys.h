@@ -10,4 +10,24 @@ namespace keylark {
 // equivalent for.
 std::string DecodeTerminalKey(bool isFunctionKey, int code);
 
+// The rest of a control sequence that followed an Esc the curses library
+// could not match to a key (a key of another terminal type, a mouse report
+// while the mouse is off): read whole and dropped, so that none of it becomes
+// typed text. Given the characters waiting after the Esc one by one.
+class UnknownSequence {
+ public:
+  enum class Step {
+    kMore,    // part of the sequence: give the next character
+    kDone,    // the sequence has ended with this character
+    kNotOne,  // no sequence: the Esc is a key, and this character is the next
+  };
+  Step Take(bool isFunctionKey, int code);
+  // True once a character has been taken as part of a sequence.
+  bool Started() const { return state_ != State::kStart; }
+
+ private:
+  enum class State { kStart, kCsi, kSs3 } state_ = State::kStart;
+  int length_ = 0;
+};
+
 }  // namespace keylark

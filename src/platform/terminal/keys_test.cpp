@@ -48,5 +48,41 @@ TEST(Cp437, MarksBlocksAndBoxCharactersShowAsTheirGlyphs) {
   }
 }
 
+// What follows an Esc that matched no key: how much of it is a control
+// sequence (read whole and dropped), and where the typed keys begin again.
+TEST(UnknownSequence, ControlSequencesAreReadToTheirEndAndNothingElse) {
+  struct Case {
+    std::string after;  // the characters after the Esc
+    size_t taken;       // how many belong to the sequence (0: the Esc is a key)
+  };
+  const Case cases[] = {
+      {"[<0;57;2MA", 9},  // a mouse report while the mouse is off, then A
+      {"[M", 2},          // the old report's introducer: M ends a sequence
+      {"[99~x", 4},       // a key of another terminal type
+      {"[1;5Px", 5},      // with parameters
+      {"OzA", 2},         // SS3 and its one character
+      {"x", 0},           // Esc then a typed key
+      {"\x1b[A", 0},      // Esc and another Esc
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    UnknownSequence sequence;
+    size_t taken = 0;
+    for (const char ch : c.after) {
+      const UnknownSequence::Step step = sequence.Take(false, static_cast<unsigned char>(ch));
+      if (step == UnknownSequence::Step::kNotOne) break;
+      ++taken;
+      if (step == UnknownSequence::Step::kDone) break;
+    }
+    EXPECT_EQ(taken, c.taken);
+  }
+  // However long the parameters run, the sequence ends.
+  UnknownSequence endless;
+  EXPECT_EQ(endless.Take(false, '['), UnknownSequence::Step::kMore);
+  int taken = 1;
+  while (endless.Take(false, '1') == UnknownSequence::Step::kMore) ++taken;
+  EXPECT_LE(taken, 64);
+}
+
 }  // namespace
 }  // namespace keylark

@@ -60,7 +60,9 @@ volatile std::sig_atomic_t gStuckReadCount = -1;
 
 void RestoreFromHandler() {
   if (gHaveSavedTermios != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &gSavedTermios);
-  static const char kReset[] = "\033[?1000l\033[?1006l\033[0m\033[?25h\033[?1049l\r\n";
+  // The cursor keys and the keypad back in their normal modes too: a shell
+  // left in application mode reads the arrows as ESC O A and the like.
+  static const char kReset[] = "\033[?1000l\033[?1006l\033[0m\033[?25h\033[?1l\033>\033[?1049l\r\n";
   ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)ignored;
 }
@@ -389,16 +391,51 @@ void Terminal::Draw(const TextScreen& screen, bool ctrlCEnds) {
   forceFull_ = false;
 }
 
+namespace {
+
+int ReadCharacter(wint_t* ch) {
+  gReadCount = (gReadCount + 1) & 0x3fffffff;
+  gInLibraryRead = 1;
+  const int status = get_wch(ch);
+  gInLibraryRead = 0;
+  return status;
+}
+
+// After an Esc: true when what waits after it was a control sequence, now
+// read and dropped; false when the Esc is the key (what followed stays).
+bool DroppedUnknownSequence() {
+  UnknownSequence sequence;
+  for (;;) {
+    wint_t ch = 0;
+    const int status = ReadCharacter(&ch);
+    // Nothing more waiting: a lone Esc is the key; a sequence cut short goes.
+    if (status == ERR) return sequence.Started();
+    switch (sequence.Take(status == KEY_CODE_YES, static_cast<int>(ch))) {
+      case UnknownSequence::Step::kMore:
+        continue;
+      case UnknownSequence::Step::kDone:
+        return true;
+      case UnknownSequence::Step::kNotOne:
+        if (status == KEY_CODE_YES) {
+          ungetch(static_cast<int>(ch));
+        } else {
+          unget_wch(static_cast<wchar_t>(ch));
+        }
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
 Input Terminal::ReadInput(bool keepCtrlC) {
   if (!started_) return {};
   TakeResize();
   for (;;) {
     wint_t ch = 0;
-    gReadCount = (gReadCount + 1) & 0x3fffffff;
-    gInLibraryRead = 1;
-    const int status = get_wch(&ch);
-    gInLibraryRead = 0;
+    const int status = ReadCharacter(&ch);
     if (status == ERR) return {};
+    if (status == OK && ch == 27 && DroppedUnknownSequence()) continue;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       forceFull_ = true;
       continue;
