@@ -24,15 +24,26 @@ inline constexpr int kBadFileName = 64;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+// Beyond the PC's numbering: failures its files could not have.
+inline constexpr int kNotAFile = 100;      // a pipe, a device or a socket
+inline constexpr int kFileTooLarge = 101;  // more than its reader can use
 }  // namespace err
 
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
+  PlatformError(int number, const std::string& what)
+      : std::runtime_error(what), number_(number), reason_(what) {}
+  // A failure of the named file: what() names it once, before the reason.
+  PlatformError(int number, const std::string& name, const std::string& reason)
+      : std::runtime_error(name + ": " + reason), number_(number), reason_(reason) {}
   int Number() const { return number_; }
+  // What went wrong, without the name of the file, for a caller that names the
+  // file its own way.
+  const std::string& Reason() const { return reason_; }
 
  private:
   int number_;
+  std::string reason_;
 };
 
 // Thrown to end the program at once (error handler's "end", Ctrl-C, a signal,

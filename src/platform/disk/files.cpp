@@ -20,6 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "64 KB", "1 MB": a limit as the user reads it.
+std::string SizeText(size_t bytes) {
+  if (bytes >= (1U << 20) && bytes % (1U << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= (1U << 10) && bytes % (1U << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
 void CheckName(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
       name == "." || name == "..") {
@@ -27,25 +34,71 @@ void CheckName(const std::string& name) {
   }
 }
 
-[[noreturn]] void ThrowErrno(int e, const std::string& what) {
+[[noreturn]] void ThrowErrno(int e, const std::string& name) {
   switch (e) {
     case ENOENT:
-      throw PlatformError(err::kFileNotFound, what + ": file not found");
+      throw PlatformError(err::kFileNotFound, name, "file not found");
     case EISDIR:
     case EACCES:
     case EPERM:
     case EROFS:
     case ELOOP:
-      throw PlatformError(err::kPathFileAccess, what + ": " + std::strerror(e));
+      throw PlatformError(err::kPathFileAccess, name, std::strerror(e));
     case ENOSPC:
     case EDQUOT:
-      throw PlatformError(err::kDiskFull, what + ": disk full");
+      throw PlatformError(err::kDiskFull, name, "disk full");
     case ENAMETOOLONG:
-      throw PlatformError(err::kBadFileName, what + ": name too long");
+      throw PlatformError(err::kBadFileName, name, "name too long");
+    case ENXIO:
+      // A pipe with no writer, a device that is not there.
+      throw PlatformError(err::kNotAFile, name, "not a plain file");
     default:
-      throw PlatformError(err::kDeviceIoError, what + ": " + std::strerror(e));
+      throw PlatformError(err::kDeviceIoError, name, std::strerror(e));
   }
 }
+
+// Refuses what a reader cannot take: a folder, anything that is not a plain
+// file (a pipe would block the open or the read until another program
+// writes; a device may never end), and a file beyond the reader's limit.
+void CheckReadable(const struct stat& info, const std::string& name, size_t limit) {
+  if (S_ISDIR(info.st_mode)) throw PlatformError(err::kPathFileAccess, name, "is a folder");
+  if (!S_ISREG(info.st_mode)) throw PlatformError(err::kNotAFile, name, "not a plain file");
+  if (static_cast<unsigned long long>(info.st_size) > limit) {
+    throw PlatformError(err::kFileTooLarge, name, "larger than " + SizeText(limit));
+  }
+}
+
+// Reads an open plain file to its end, but never more than one byte past the
+// limit: a file that grows while it is read is refused like a larger one.
+std::string ReadBounded(int fd, const std::string& name, size_t limit, size_t expected) {
+  std::string out;
+  out.reserve(std::min(expected, limit));
+  char buffer[8192];
+  for (;;) {
+    const size_t want = std::min(sizeof buffer, limit + 1 - out.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, name);
+    }
+    if (n == 0) return out;
+    out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > limit) {
+      throw PlatformError(err::kFileTooLarge, name, "larger than " + SizeText(limit));
+    }
+  }
+}
+
+// Closes the descriptor however the scope is left.
+struct Descriptor {
+  explicit Descriptor(int opened) : fd(opened) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
 
 // Gives up a replace: the temporary goes, the old file stays as it was.
 [[noreturn]] void Abandon(int fd, const fs::path& temp, int e, const std::string& name) {
@@ -96,30 +149,25 @@ fs::path FileSystem::PathFor(const std::string& name) const {
   return root_ / UpperCase(name);
 }
 
-std::string FileSystem::ReadAll(const std::string& name) const {
+std::string FileSystem::ReadAll(const std::string& name, size_t limit) const {
   auto found = Find(name);
-  if (!found) throw PlatformError(err::kFileNotFound, name + ": file not found");
-  const int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, name);
-  std::string out;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      ThrowErrno(e, name);
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  if (!found) throw PlatformError(err::kFileNotFound, name, "file not found");
+  // Without blocking: opening a pipe would otherwise wait for a writer, and
+  // the type is only known for sure on what was opened (a link may change).
+  // Anything but a plain file is refused before it is opened: opening a
+  // device may act on it.
+  struct stat info {};
+  if (::stat(found->c_str(), &info) != 0) ThrowErrno(errno, name);
+  CheckReadable(info, name, limit);
+  const Descriptor file{::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.fd < 0) ThrowErrno(errno, name);
+  if (::fstat(file.fd, &info) != 0) ThrowErrno(errno, name);
+  CheckReadable(info, name, limit);
+  return ReadBounded(file.fd, name, limit, static_cast<size_t>(info.st_size));
 }
 
-std::vector<std::string> FileSystem::ReadLines(const std::string& name) const {
-  return SplitLines(ReadAll(name));
+std::vector<std::string> FileSystem::ReadLines(const std::string& name, size_t limit) const {
+  return SplitLines(ReadAll(name, limit));
 }
 
 void FileSystem::WriteWhole(const std::string& name, const std::string& contents) {
@@ -127,10 +175,10 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && S_ISDIR(old.st_mode)) {
-    throw PlatformError(err::kPathFileAccess, name + ": is a folder");
+    throw PlatformError(err::kPathFileAccess, name, "is a folder");
   }
   if (existed && !MayWrite(target, old)) {
-    throw PlatformError(err::kPathFileAccess, name + ": write refused");
+    throw PlatformError(err::kPathFileAccess, name, "write refused");
   }
   fs::path temp = target;
   temp += kSaveTempSuffix;
@@ -181,18 +229,19 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
 
 void FileSystem::Delete(const std::string& name) {
   auto found = Find(name);
-  if (!found) throw PlatformError(err::kFileNotFound, name + ": file not found");
-  if (fs::is_directory(*found)) throw PlatformError(err::kPathFileAccess, name + ": is a folder");
+  if (!found) throw PlatformError(err::kFileNotFound, name, "file not found");
+  if (fs::is_directory(*found)) throw PlatformError(err::kPathFileAccess, name, "is a folder");
   if (::unlink(found->c_str()) != 0) ThrowErrno(errno, name);
 }
 
 long long FileSystem::Length(const std::string& name) const {
   auto found = Find(name);
-  if (!found) throw PlatformError(err::kFileNotFound, name + ": file not found");
-  std::error_code ec;
-  const auto size = fs::file_size(*found, ec);
-  if (ec) ThrowErrno(ec.value(), name);
-  return static_cast<long long>(size);
+  if (!found) throw PlatformError(err::kFileNotFound, name, "file not found");
+  struct stat info {};
+  if (::stat(found->c_str(), &info) != 0) ThrowErrno(errno, name);
+  if (S_ISDIR(info.st_mode)) throw PlatformError(err::kPathFileAccess, name, "is a folder");
+  if (!S_ISREG(info.st_mode)) throw PlatformError(err::kNotAFile, name, "not a plain file");
+  return static_cast<long long>(info.st_size);
 }
 
 std::vector<std::string> FileSystem::List() const {

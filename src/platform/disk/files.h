@@ -3,12 +3,16 @@
 // new files are created in capitals. Failures carry the PC's error numbers.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace keylark {
+
+// The most a reader takes that names no limit of its own.
+inline constexpr size_t kDefaultReadLimit = size_t{1} << 20;
 
 class FileSystem {
  public:
@@ -22,11 +26,16 @@ class FileSystem {
   bool Exists(const std::string& name) const { return Find(name).has_value(); }
 
   // Whole contents; 53 when missing, 75 for a folder or a refused access.
-  std::string ReadAll(const std::string& name) const;
-  std::vector<std::string> ReadLines(const std::string& name) const;
+  // Only a plain file is read (100 for a pipe, a device or a socket), and
+  // only up to the reader's limit (101 for a larger file): nothing the
+  // folder holds can block the program or fill its memory.
+  std::string ReadAll(const std::string& name, size_t limit = kDefaultReadLimit) const;
+  std::vector<std::string> ReadLines(const std::string& name,
+                                     size_t limit = kDefaultReadLimit) const;
   // Replaces the file atomically: a crash leaves the old or the new file.
   void WriteWhole(const std::string& name, const std::string& contents);
   void Delete(const std::string& name);
+  // The length of a plain file (100 for anything else).
   long long Length(const std::string& name) const;
   // Plain files of the folder, in directory order sorted by name.
   std::vector<std::string> List() const;

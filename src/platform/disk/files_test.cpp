@@ -1,9 +1,14 @@
 #include "platform/disk/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/disk/dir_listing.h"
 #include "platform/headless/headless.h"
@@ -163,6 +168,71 @@ TEST_F(FileSystemTest, ReplaceWritesThroughASymbolicLinkToItsTarget) {
   ::chmod((platform.Folder() / "kept/settings").c_str(), 0444);
   EXPECT_EQ(ErrorOf([&] { files.WriteWhole("MORSE.DTA", "x"); }), err::kPathFileAccess);
   EXPECT_EQ(files.ReadAll("MORSE.DTA"), "newer");
+}
+
+// A named pipe in the folder, with a writer that shows up as soon as anyone
+// opens the pipe for reading: a reader that would block is let go (to the
+// end of an empty file) and the opening is noted.
+class WatchedPipe {
+ public:
+  explicit WatchedPipe(std::filesystem::path path) : path_(std::move(path)) {
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0644), 0);
+    watch_ = std::jthread([this](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          opened_ = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  bool Opened() const { return opened_; }
+
+ private:
+  std::filesystem::path path_;
+  std::atomic<bool> opened_{false};
+  std::jthread watch_;
+};
+
+TEST_F(FileSystemTest, OnlyPlainFilesAreReadAndNoneBeyondItsReadersLimit) {
+  namespace fs = std::filesystem;
+  const fs::path folder = platform.Folder();
+  WatchedPipe pipe(folder / "PIPE.MOR");
+  fs::create_directory(folder / "sub");
+  WatchedPipe linkedPipe(folder / "sub" / "pipe");
+  fs::create_symlink("sub/pipe", folder / "LINKED.MOR");
+  fs::create_symlink("/dev/zero", folder / "ZERO.MOR");
+  Put("HUGE.MOR", "");
+  fs::resize_file(folder / "HUGE.MOR", 1U << 30);  // sparse
+  Put("FULL.MOR", std::string(100, 'x'));
+  const struct {
+    const char* name;
+    size_t limit;
+    int error;
+  } cases[] = {
+      {"PIPE.MOR", kDefaultReadLimit, err::kNotAFile},
+      {"LINKED.MOR", kDefaultReadLimit, err::kNotAFile},
+      {"ZERO.MOR", kDefaultReadLimit, err::kNotAFile},
+      {"HUGE.MOR", kDefaultReadLimit, err::kFileTooLarge},
+      {"FULL.MOR", 99, err::kFileTooLarge},
+      {"FULL.MOR", 100, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { files.ReadAll(c.name, c.limit); }), c.error) << c.name;
+    EXPECT_EQ(ErrorOf([&] { files.ReadLines(c.name, c.limit); }), c.error) << c.name;
+  }
+  EXPECT_EQ(ErrorOf([&] { files.Length("PIPE.MOR"); }), err::kNotAFile);
+  EXPECT_EQ(ErrorOf([&] { files.Length("ZERO.MOR"); }), err::kNotAFile);
+  EXPECT_FALSE(pipe.Opened());
+  EXPECT_FALSE(linkedPipe.Opened());
+  // A file that tells no size (as the kernel's own files do) is still read
+  // no further than its limit.
+  if (fs::exists("/proc/self/maps")) {
+    fs::create_symlink("/proc/self/maps", folder / "MAPS.MOR");
+    EXPECT_EQ(ErrorOf([&] { files.ReadAll("MAPS.MOR", 16); }), err::kFileTooLarge);
+  }
 }
 
 TEST_F(FileSystemTest, DirListingHasTheClassicColumnsAndOnlyEightDotThreeNames) {
