@@ -1,6 +1,7 @@
 #include "core/frame.h"
 #include "exams/exams.h"
 #include "exams/timed_run.h"
+#include "file_service/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -29,8 +30,11 @@ bool ReadExam(ProgramState& st, std::string& examText) {
       continue;
     }
     std::vector<std::string> lines;
-    if (!Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); })) {
+    if (!Guarded(st,
+                 [&] { lines = st.Files().ReadLines(st.CurrentFileName, kPracticeFileLimit); })) {
       st.ErrorClass = ErrorClass::None;
+      // A failure the handler has shown is not named a second time.
+      if (FailureShown(st)) return false;
       ClearRows(st, 8, 8);
       st.WriteAt(8, 10, (st.CurrentFileName + " not found.").substr(0, 71));
       ShowMessage(st, msg::kPressAnyKey);

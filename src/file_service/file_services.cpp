@@ -64,9 +64,9 @@ void ViewFile(ProgramState& st, const std::string& modeText) {
     }
     st.WriteAt(22, 11, name);
     std::vector<std::string> lines;
-    if (!Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
+    if (!Guarded(st, [&] { lines = st.Files().ReadLines(name, kPracticeFileLimit); })) {
       st.ErrorClass = ErrorClass::None;
-      ShowMessage(st, msg::kFileToShowNotFound);
+      if (!FailureShown(st)) ShowMessage(st, msg::kFileToShowNotFound);
       return;
     }
     if (!edit) st.WriteAt(22, 24, " contains the text above .... ");
@@ -108,7 +108,7 @@ void PrintFile(ProgramState& st) {
     OpenPrintWindow(st, " Print File ");
     if (PrinterReady(st)) {
       std::vector<std::string> lines;
-      if (Guarded(st, [&] { lines = st.Files().ReadLines(name); })) {
+      if (Guarded(st, [&] { lines = st.Files().ReadLines(name, kPracticeFileLimit); })) {
         std::string out = PrintoutHeading();
         out += std::string("      File:- ") + escp::kDoubleStrikeOn + PrintableText(name) +
                escp::kDoubleStrikeOff + "\r\n\n\r\n";
@@ -117,7 +117,8 @@ void PrintFile(ProgramState& st) {
         PrintReport(st, out, name);
       } else {
         st.ErrorClass = ErrorClass::None;
-        st.WriteAt(13, 15, (name + " not found.").substr(0, 55));
+        const std::string why = FailureShown(st) ? " NOT printed." : " not found.";
+        st.WriteAt(13, 15, (name + why).substr(0, 55));
         st.WriteAt(15, 32, "Press <ANY_KEY> to continue . . .");
         st.Pc().WaitKey();
       }

@@ -11,9 +11,10 @@ namespace {
 
 std::string HelpText(ProgramState& st) {
   try {
-    return st.Files().ReadAll(kHelpFileName);
+    return st.Files().ReadAll(kHelpFileName, kHelpFileLimit);
   } catch (const PlatformError&) {
-    // Missing or unreadable: the built-in copy keeps help working anywhere.
+    // Missing, unreadable, too large or no plain file: the built-in copy keeps
+    // help working anywhere.
     return std::string(kBuiltInHelpText);
   }
 }

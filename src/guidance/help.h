@@ -3,6 +3,7 @@
 // has none.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ namespace keylark {
 
 inline constexpr const char* kHelpFileName = "RUZOZADE.TXT";
 extern const std::string_view kBuiltInHelpText;
+// Over twenty times the help the program comes with; a larger help file is
+// passed over for the built-in copy.
+inline constexpr size_t kHelpFileLimit = size_t{256} << 10;
 
 // The items of the help text a section shows: those after the mark of
 // startKey up to the mark of endKey, as the text holds them (a shown item

@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "core/frame.h"
+#include "file_service/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"
@@ -49,11 +50,15 @@ bool ReadFileText(ProgramState& st, bool show, std::string& fileText) {
   st.Screen().ShowCursor(false);
   st.At(7, 10);
   std::vector<std::string> lines;
-  Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName); });
+  const bool read =
+      Guarded(st, [&] { lines = st.Files().ReadLines(st.CurrentFileName, kPracticeFileLimit); });
   if (st.ErrorClass == ErrorClass::BadFileNameOrNumber ||
       st.ErrorClass == ErrorClass::FileNotFound || st.ErrorClass == ErrorClass::BadFileName) {
-    ShowMessage(st,
-                st.ErrorClass == ErrorClass::FileNotFound ? msg::kFileNotFound : msg::kBadFileName);
+    // A failure the handler has shown is not named a second time.
+    if (read || !FailureShown(st)) {
+      ShowMessage(
+          st, st.ErrorClass == ErrorClass::FileNotFound ? msg::kFileNotFound : msg::kBadFileName);
+    }
     ClearRows(st, 22, 22);
     st.ErrorClass = ErrorClass::None;
     return false;

@@ -1,6 +1,7 @@
 // Practice modes: random groups, type and listen, plain language from files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ std::string PracticeTextOf(const std::vector<std::string>& lines);
 
 inline constexpr int kPracticePoolSize = 2000;
 inline constexpr const char* kGroupFileName = "GROUP.DAT";
+// The groups typed in one go: a screen of them is a few hundred characters.
+inline constexpr size_t kGroupFileLimit = size_t{16} << 10;
 
 // The pool of random practice: whole copies of the selection and the start of
 // one more, 2000 characters in all.

@@ -96,7 +96,8 @@ void IndividualMode(ProgramState& st) {
 bool ReadGroup(ProgramState& st, std::string& groupText, bool show) {
   groupText.clear();
   std::vector<std::string> lines;
-  const bool read = Guarded(st, [&] { lines = st.Files().ReadLines(kGroupFileName); });
+  const bool read =
+      Guarded(st, [&] { lines = st.Files().ReadLines(kGroupFileName, kGroupFileLimit); });
   if (!read) {
     st.ErrorClass = ErrorClass::None;
     return false;

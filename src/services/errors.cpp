@@ -82,11 +82,27 @@ ErrorOutcome GeneralErrorHandler(ProgramState& st, int e) {
       ShowMessageText(st, " Disk full, p" + MessageText(msg::kPressAnyKey).substr(2));
       st.ErrorClass = ErrorClass::BadFileNameOrNumber;
       return ErrorOutcome::Continue;
+    case err::kNotAFile:
+    case err::kFileTooLarge:
+      // Trying again would meet the same file: the step is given up, after
+      // the user has been told, and the feature sees a bad name.
+      ShowMessageText(st, (e == err::kNotAFile ? " Not a plain file, p" : " File too large, p") +
+                              MessageText(msg::kPressAnyKey).substr(2));
+      st.ErrorClass = ErrorClass::BadFileNameOrNumber;
+      return ErrorOutcome::Continue;
     case err::kDeviceIoError:
       return RetryOrGiveUp(st);
     default:
       return ContinueOrEnd(st, e);
   }
+}
+
+bool FailureShown(const ProgramState& st) {
+  // Only the failures a feature expects pass without a word.
+  for (const ExpectedFailure& expected : kExpectedFailures) {
+    if (expected.number == st.LastError) return false;
+  }
+  return st.LastError != 0;
 }
 
 void PrinterErrorHandler(ProgramState& st, int e) {

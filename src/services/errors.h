@@ -15,6 +15,10 @@ enum class ErrorOutcome { Continue, Retry };
 // Classifies failure `e`; throws EndProgram when the user or the failure ends
 // the program.
 ErrorOutcome GeneralErrorHandler(ProgramState& st, int e);
+// Whether the handler has already told the user about the last failure it
+// saw, so that the feature adds no message of its own ("not found" would be
+// a second message, and untrue).
+bool FailureShown(const ProgramState& st);
 // Classifies a printing failure into PrinterStatus; the printout goes on.
 void PrinterErrorHandler(ProgramState& st, int e);
 

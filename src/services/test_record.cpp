@@ -34,6 +34,9 @@ std::string RealText(double value) {
   return buffer;
 }
 
+// A result holds the text sent and the answer, each at most a practice text.
+constexpr size_t kResultFileLimit = size_t{256} << 10;
+
 bool EndsWithMrr(const std::string& name) {
   return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".MRR";
 }
@@ -113,7 +116,7 @@ bool SaveTestRecord(ProgramState& st, std::string& fileName, TestRecord& record)
 
 bool LoadTestRecord(ProgramState& st, const std::string& fileName, TestRecord& record) {
   std::string text;
-  if (!Guarded(st, [&] { text = st.Files().ReadAll(fileName); })) return false;
+  if (!Guarded(st, [&] { text = st.Files().ReadAll(fileName, kResultFileLimit); })) return false;
   ParseRecord(text, record);
   return true;
 }

@@ -55,7 +55,7 @@ bool ReadSettings(ProgramState& st) {
   bool missing = false;
   const bool read = Guarded(st, [&] {
     try {
-      text = st.Files().ReadAll(kSettingsFileName);
+      text = st.Files().ReadAll(kSettingsFileName, kSettingsFileLimit);
     } catch (const PlatformError& e) {
       if (e.Number() != err::kFileNotFound) throw;
       missing = true;

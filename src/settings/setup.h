@@ -3,6 +3,7 @@
 // test features.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,8 @@
 namespace keylark {
 
 inline constexpr const char* kSettingsFileName = "MORSE.DTA";
+// Two short lines; anything much longer is not a settings file.
+inline constexpr size_t kSettingsFileLimit = size_t{4} << 10;
 
 // The argument of SetupScreen: the line the setup screen opens on (Wpm to
 // Calibrate), or what it does instead of opening it.
