@@ -149,11 +149,13 @@ void DeleteFile(ProgramState& st) {
     ShowHintText(st, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
     const std::string k = st.Pc().WaitKey();
     if (UpperCase(k) == "Y") {
-      Guarded(st, [&] { st.Files().Delete(name); });
+      const bool deleted = Guarded(st, [&] { st.Files().Delete(name); });
       const bool missing = st.ErrorClass == ErrorClass::FileNotFound;
       st.ErrorClass = ErrorClass::None;
       ClearRows(st, 22, 22);
-      st.WriteAt(22, 11, name + (missing ? " not found." : " deleted."));
+      // A folder, a refused right: the handler has said why; nothing went.
+      const char* outcome = deleted ? " deleted." : " has NOT been deleted . . .";
+      st.WriteAt(22, 11, name + (missing ? " not found." : outcome));
     } else {
       ClearRows(st, 22, 22);
       st.WriteAt(22, 11, name + " has NOT been deleted . . .");

@@ -63,6 +63,21 @@ TEST(FileDelete, TheQuestionStandsAloneOverALongList) {
   EXPECT_EQ(h.Text(21, 4, 5), "N085Q");  // the rows above keep the list
 }
 
+TEST(FileDelete, AFolderIsKeptAndNothingSaysItWasDeleted) {
+  Harness h;
+  std::filesystem::create_directory(h.pc.Folder() / "DIRX.MOR");
+  h.pc.Type("tdirx{Enter}y");
+  EXPECT_THROW(DeleteFile(h.st), ScriptExhausted);  // the handler's message waits
+  EXPECT_EQ(h.Text(25, 10, 31), " You tried to read a directory ");
+  Harness again;
+  std::filesystem::create_directory(again.pc.Folder() / "DIRX.MOR");
+  again.pc.Type("tdirx{Enter}yk{Esc}");
+  DeleteFile(again.st);
+  EXPECT_EQ(again.Text(22, 11, 35), "DIRX.MOR has NOT been deleted . . .");
+  EXPECT_EQ(again.Row(22).find("deleted."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(again.pc.Folder() / "DIRX.MOR"));
+}
+
 TEST(FilePrint, NoSendsNothingAndYesPrintsTheFile) {
   Harness h;
   h.Put("A.MOR", "line one\r\n");
