@@ -27,6 +27,7 @@ constexpr size_t kTextLength = 254;
 constexpr size_t kNameStart = 81;       // 0-based position 82
 constexpr size_t kNameWindow = 50;      // positions 82 to 131
 constexpr size_t kPasswordStart = 181;  // 0-based position 182
+constexpr size_t kOlderPasswordMost = 8;
 constexpr size_t kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr size_t kHashBytes = 32;
 
@@ -81,7 +82,7 @@ FoundExaminer FindExaminer(ProgramState& st, ExaminerMode mode) {
   std::string data;
   Guarded(st, [&] {
     if (!st.Files().Exists(kExaminerFileName)) st.Files().WriteWhole(kExaminerFileName, "");
-    data = st.Files().ReadAll(kExaminerFileName);
+    data = st.Files().ReadAll(kExaminerFileName, kExaminerFileLimit);
   });
   st.ErrorClass = ErrorClass::None;
   const size_t records = data.size() / kExaminerRecordBytes;
@@ -106,7 +107,8 @@ void AppendExaminer(ProgramState& st, const std::string& name, const std::string
   const std::string record = MakeExaminerRecord(st, name, password);
   Guarded(st, [&] {
     std::string data;
-    if (st.Files().Exists(kExaminerFileName)) data = st.Files().ReadAll(kExaminerFileName);
+    if (st.Files().Exists(kExaminerFileName))
+      data = st.Files().ReadAll(kExaminerFileName, kExaminerFileLimit);
     data.resize(data.size() / kExaminerRecordBytes * kExaminerRecordBytes);
     st.Files().WriteWhole(kExaminerFileName, data + record);
   });
@@ -278,7 +280,22 @@ std::optional<StoredPassword> ReadStoredPassword(const std::string& record) {
   return out;
 }
 
+std::optional<std::string> OlderRecordPassword(const std::string& record) {
+  if (record.size() < kExaminerRecordBytes) return std::nullopt;
+  // A hash is far longer than eight characters, and its letters never
+  // include the end mark: no record that keeps one is taken for an older one.
+  const std::string text = RevealedText(record);
+  const size_t end = text.find(kPasswordEnd, kPasswordStart);
+  if (end == std::string::npos || end - kPasswordStart > kOlderPasswordMost) return std::nullopt;
+  return text.substr(kPasswordStart, end - kPasswordStart);
+}
+
 bool RecordPasswordMatches(const std::string& record, const std::string& password) {
+  if (const auto older = OlderRecordPassword(record)) {
+    NeedSodium();
+    return older->size() == password.size() &&
+           sodium_memcmp(older->data(), password.data(), password.size()) == 0;
+  }
   const auto stored = ReadStoredPassword(record);
   if (!stored) return false;
   unsigned char hash[kHashBytes];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace keylark {
 
 inline constexpr const char* kExaminerFileName = "MORSE.DAT";
 inline constexpr int kExaminerRecordBytes = 256;
+// Four thousand examiners; a file any larger is not one the system wrote.
+inline constexpr size_t kExaminerFileLimit = size_t{4096} * kExaminerRecordBytes;
 
 // What ExaminerControl does: the three Examiner menu entries (their item
 // numbers), the editor's check of the password that secured the system, and
@@ -32,9 +35,14 @@ void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::st
 std::string MakeExaminerRecord(ProgramState& st, const std::string& name,
                                const std::string& password);
 // The name a record holds (at most 50 characters), and whether the password
-// is the one the record was made with.
+// is the one the record was made with. Records written before passwords were
+// hashed keep the password itself, obscured like the name; they are still
+// accepted, so that examiners enrolled then keep their way in.
 std::string RecordName(const std::string& record);
 bool RecordPasswordMatches(const std::string& record, const std::string& password);
+// The password of such an older record (at most 8 characters before its end
+// mark); nothing for a record that keeps a hash.
+std::optional<std::string> OlderRecordPassword(const std::string& record);
 // The salt and hash a record keeps for its password, when they can be read.
 struct StoredPassword {
   std::array<unsigned char, 16> salt;
