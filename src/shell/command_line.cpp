@@ -117,6 +117,10 @@ bool TakeOption(int code, const std::string& value, const std::string& given, Co
       seen.listDevices = true;
       return true;
     case kRender:
+      if (value.empty()) {
+        c.problem = "--render needs the name of a practice file";
+        return false;
+      }
       seen.render = true;
       c.render.input = value;
       return true;

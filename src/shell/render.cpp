@@ -48,9 +48,8 @@ std::vector<std::string> ReadPracticeFile(const std::string& name) {
     }
     return files.ReadLines(file);
   } catch (const PlatformError& e) {
-    const std::string why = e.what();
-    if (why.rfind(name + ":", 0) == 0) throw;
-    throw PlatformError(e.Number(), name + ": " + why);
+    // Named once, as the user gave it.
+    throw PlatformError(e.Number(), name, e.Reason());
   }
 }
 
