@@ -205,7 +205,7 @@ TEST_F(FileSystemTest, OnlyPlainFilesAreReadAndNoneBeyondItsReadersLimit) {
   fs::create_symlink("sub/pipe", folder / "LINKED.MOR");
   fs::create_symlink("/dev/zero", folder / "ZERO.MOR");
   Put("HUGE.MOR", "");
-  fs::resize_file(folder / "HUGE.MOR", 1U << 30);  // sparse
+  fs::resize_file(folder / "HUGE.MOR", 4U << 20);  // sparse
   Put("FULL.MOR", std::string(100, 'x'));
   const struct {
     const char* name;
