@@ -1,7 +1,6 @@
 #include "core/frame.h"
 #include "exams/exams.h"
 #include "exams/timed_run.h"
-#include "file_service/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"

@@ -1,7 +1,6 @@
 #include <cctype>
 
 #include "core/frame.h"
-#include "file_service/editor.h"
 #include "guidance/help.h"
 #include "guidance/hints.h"
 #include "guidance/messages.h"

@@ -2,6 +2,7 @@
 // file-name rules every name the user types must pass.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/program_state.h"
@@ -9,6 +10,11 @@
 namespace keylark {
 
 enum class FileListMode { ChoosePractice, ListPractice, ListResults, ChooseResults };
+
+// The largest practice file the features read (view, edit, print, practice,
+// listen, exams): twice what the editor's 999 numbered rows of 60 hold, some
+// 20,000 words, over 16 hours of Morse at 20 words a minute.
+inline constexpr size_t kPracticeFileLimit = size_t{128} << 10;
 
 // The list has room for this many rows of six names (rows 7 to 23).
 inline constexpr int kFileListRows = 17;
