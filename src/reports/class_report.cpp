@@ -190,17 +190,20 @@ std::string ResultTable(const std::vector<ResultRow>& rows, const std::string& e
                     ". Score: the trainer's positional score,\n" +
                     "symbol by symbol, as the review shows it (a test of more than " +
                     std::to_string(kLongestSingleScore) + " symbols\nhas six block scores).\n\n";
-  out += "File         Candidate          Date        Time   WPM  mm:ss  Score      Errors\n";
+  out += Padded("File", 13, false) + Padded("Candidate", 18, false) + Padded("Date", 12, false) +
+         Padded("Time", 5, false) + Padded("WPM", 5, true) + Padded("mm:ss", 9, true) +
+         Padded("Score", 8, true) + Padded("Errors", 10, true) + "\n";
   for (const ResultRow& r : rows) {
     const TestRecord& t = r.record;
-    std::string line = Shown(r.file, 12, style) + " " + Shown(t.candidate, 18, style) + " " +
-                       t.date + "  " + t.time.substr(0, 5) + "  " +
-                       Padded(std::to_string(t.wordsPerMinute), 3, true) + "  " +
-                       Padded(MinutesAndSeconds(t.elapsedSeconds), 5, true) + "  ";
+    // 13 + 18 + 12 + 5 + 5 + 9 + 8 + 10 = 80 columns at the most.
+    std::string line = Shown(r.file, 12, style) + " " + Shown(t.candidate, 17, style) + " " +
+                       t.date + "  " + t.time.substr(0, 5) +
+                       Padded(std::to_string(t.wordsPerMinute), 5, true) +
+                       Padded(MinutesAndSeconds(t.elapsedSeconds), 9, true) + "  ";
     if (IsLong(r)) {
-      line += Padded("blocks", 6, false);
+      line += "blocks";
     } else {
-      line += Percent(r.score.percent) + "%" + Padded(Errors(r), 11, true);
+      line += Percent(r.score.percent) + "%" + Padded(Errors(r), 10, true);
     }
     out += line + "\n";
     if (IsLong(r)) {

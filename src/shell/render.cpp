@@ -137,7 +137,7 @@ bool LooksBinary(const fs::path& path) {
     if (c == 0) return true;
     if (c < 32 && c != '\r' && c != '\n' && c != '\t' && c != '\f' && c != 0x1A) ++control;
   }
-  return control * 10 > got && got > 0;
+  return got >= 256 && control * 10 > got;
 }
 
 std::optional<std::string> FolderSettingsText() {

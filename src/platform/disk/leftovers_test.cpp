@@ -23,7 +23,8 @@ TEST(SaveLeftovers, OnlyNamesOfTheShapeASaveWrites) {
 }
 
 TEST(SaveLeftovers, TheTemporaryFileOfASoundFileIsOneToo) {
-  for (const char* name : {"lesson.wav.a1B2c3.tmp~", "My Lesson.flac.XXXXXX.tmp~", "x.000000.tmp~"}) {
+  for (const char* name :
+       {"lesson.wav.a1B2c3.tmp~", "My Lesson.flac.XXXXXX.tmp~", "x.000000.tmp~"}) {
     EXPECT_TRUE(IsSoundLeftoverName(name)) << name;
   }
   for (const char* name : {"lesson.wav", "lesson.wav.a1B2c.tmp~", "lesson.wav.a1B2c3d.tmp~",
@@ -45,8 +46,8 @@ TEST(SaveLeftovers, RemovesOldLeftoversOnly) {
   put("LESSON.MOR.tmp~", false);  // a save under way in another copy of the program
   put("LESSON.MOR", true);
   put("long file name.txt.tmp~", true);
-  put("lesson.wav.Ab12Cd.tmp~", true);    // a rendering that was killed
-  put("lesson.ogg.Xy34Zw.tmp~", false);   // a rendering under way
+  put("lesson.wav.Ab12Cd.tmp~", true);   // a rendering that was killed
+  put("lesson.ogg.Xy34Zw.tmp~", false);  // a rendering under way
   fs::create_directory(folder / "OLD.DIR.tmp~");
   fs::last_write_time(folder / "OLD.DIR.tmp~", old);
   fs::create_symlink(folder / "LESSON.MOR", folder / "LINK.MOR.tmp~");

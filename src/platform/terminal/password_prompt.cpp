@@ -71,10 +71,12 @@ PasswordReply AskPassword(const std::string& prompt) {
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ICANON | ECHONL;
   Terminal::CatchStopSignals();
-  Say(tty.Fd(), prompt);
+  // The echo goes off before the question shows: a password typed as soon
+  // as it shows is neither echoed nor thrown away with the keys typed before.
   ::tcsetattr(tty.Fd(), TCSAFLUSH, &quiet);
+  Say(tty.Fd(), prompt);
   PasswordReply reply = ReadLine(tty.Fd());
-  ::tcsetattr(tty.Fd(), TCSAFLUSH, &saved);
+  ::tcsetattr(tty.Fd(), TCSADRAIN, &saved);
   if (reply.answer == PasswordAnswer::Interrupted) Say(tty.Fd(), "\n");
   Terminal::ReleaseStopSignals();
   return reply;
