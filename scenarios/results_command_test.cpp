@@ -171,7 +171,8 @@ TEST_F(ResultsCommand, AWrongPasswordGetsOneLineAndStatusOne) {
 TEST_F(ResultsCommand, WithoutATerminalItRefusesAndShowsNothing) {
   const Session r = WithoutTerminal({"--results", "--examiner", "Ann"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find("on a terminal, and there is none"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("needs a terminal to ask for the examiner's password"), std::string::npos)
+      << r.screen;
   EXPECT_EQ(r.screen.find("A1.MRR"), std::string::npos) << r.screen;
   EXPECT_EQ(std::count(r.screen.begin(), r.screen.end(), '\n'), 1) << r.screen;
 }

@@ -287,7 +287,7 @@ std::string MissesSection(const std::vector<ResultRow>& rows, const ReportStyle&
       "\nWhich symbols the class misses, weakest first. For these figures each answer\n"
       "is aligned with its text by the fewest edits, so a symbol left out or put in\n"
       "counts once; the Score above stays positional.\n\n"
-      "Symbol   Sent  Right      %  Copied right          Most often\n";
+      "Symbol   Sent  Right     %  Copied right          Most often\n";
   for (const SymbolLine& line : WeakestFirst(tally)) {
     const double share = static_cast<double>(line.tally.right) / line.tally.sent;
     out += Padded(DisplayFormOf(std::string(1, line.symbol)), 6, false) +
@@ -297,8 +297,9 @@ std::string MissesSection(const std::vector<ResultRow>& rows, const ReportStyle&
            MostOftenTakenFor(line.symbol, line.worst, line.worstCount) + "\n";
   }
   if (tally.extra > 0) {
-    out += "\n" + std::to_string(tally.extra) + " symbol" + (tally.extra == 1 ? "" : "s") +
-           " copied that were never sent.\n";
+    out += "\n" + std::to_string(tally.extra) +
+           (tally.extra == 1 ? " symbol was copied that was" : " symbols were copied that were") +
+           " never sent.\n";
   }
   if (leftOut > 0) {
     out += std::to_string(leftOut) + " result" + (leftOut == 1 ? " is" : "s are") +

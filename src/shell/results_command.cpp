@@ -107,9 +107,7 @@ std::string ExaminerOf(const ResultsRequest& request, const std::vector<ResultRo
 int CheckPassword(const std::string& examiner, std::FILE* err) {
   const PasswordReply reply = AskPassword("Password of examiner " + Printable(examiner) + ": ");
   if (reply.answer == PasswordAnswer::NoTerminal) {
-    std::fprintf(err,
-                 "keylark: --results asks for the examiner's password on a terminal, and "
-                 "there is none\n");
+    std::fprintf(err, "keylark: --results needs a terminal to ask for the examiner's password\n");
     return 1;
   }
   if (reply.answer == PasswordAnswer::Interrupted) return 128 + reply.signal;
