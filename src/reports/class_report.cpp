@@ -139,7 +139,7 @@ std::string Errors(const ResultRow& row) {
 }
 
 std::string CsvField(const std::string& text) {
-  const std::string utf8 = Cp437ToUtf8(text);
+  std::string utf8 = Cp437ToUtf8(text);
   if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
   std::string out = "\"";
   for (char c : utf8) {
@@ -239,7 +239,10 @@ std::string ResultCsv(const std::vector<ResultRow>& rows) {
   return out;
 }
 
-std::string MostOftenTakenFor(char symbol, char worst, int count) {
+std::string MostOftenTakenFor(const SymbolLine& line) {
+  const char symbol = line.symbol;
+  const char worst = line.worst;
+  const int count = line.worstCount;
   if (count == 0) return "-";
   const std::string times = std::to_string(count) + (count == 1 ? " time" : " times");
   const std::string sent = DisplayFormOf(std::string(1, symbol));
@@ -293,8 +296,7 @@ std::string MissesSection(const std::vector<ResultRow>& rows, const ReportStyle&
     out += Padded(DisplayFormOf(std::string(1, line.symbol)), 6, false) +
            Padded(std::to_string(line.tally.sent), 7, true) +
            Padded(std::to_string(line.tally.right), 7, true) + " " + Percent(100.0 * share) + "  " +
-           Bar(share, 20, style) + "  " +
-           MostOftenTakenFor(line.symbol, line.worst, line.worstCount) + "\n";
+           Bar(share, 20, style) + "  " + MostOftenTakenFor(line) + "\n";
   }
   if (tally.extra > 0) {
     out += "\n" + std::to_string(tally.extra) +

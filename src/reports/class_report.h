@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/symbol_misses.h"
 #include "services/review.h"
 #include "services/test_record.h"
 
@@ -48,6 +49,6 @@ std::string ResultCsv(const std::vector<ResultRow>& rows);
 std::string MissesSection(const std::vector<ResultRow>& rows, const ReportStyle& style);
 
 // "H as S 12 times", "H missed 3 times", or "-" for a symbol never missed.
-std::string MostOftenTakenFor(char symbol, char worst, int count);
+std::string MostOftenTakenFor(const SymbolLine& line);
 
 }  // namespace keylark

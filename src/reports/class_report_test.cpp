@@ -176,8 +176,9 @@ TEST(ClassReport, CsvQuotesAsSpreadsheetsReadIt) {
   const std::string csv = ResultCsv({RowOf("A.MRR", r)});
   EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
             "A.MRR,\"Smith, \"\"Jo\"\"\",01-02-2026,09:08:07,20,60,80.0,1,5,,,,,,\r\n");
-  EXPECT_EQ(MostOftenTakenFor('+', '\0', 1), "[AR] missed 1 time");
-  EXPECT_EQ(MostOftenTakenFor('H', 'S', 0), "-");
+  EXPECT_EQ(MostOftenTakenFor({'+', {}, '\0', 1}), "[AR] missed 1 time");
+  EXPECT_EQ(MostOftenTakenFor({'=', {}, ' ', 2}), "[BT] as a blank 2 times");
+  EXPECT_EQ(MostOftenTakenFor({'H', {}, 'S', 0}), "-");
 }
 
 }  // namespace

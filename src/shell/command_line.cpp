@@ -273,6 +273,25 @@ int Print(const std::string& text) {
   return 0;
 }
 
+// The options of the lessons and of the examiner's report, in the help.
+std::string LessonAndReportOptions() {
+  return R"(      --farnsworth N   Farnsworth spacing: the characters at --wpm, the gaps
+                       stretched so that the text runs at N words per minute
+      --groups SET     instead of a practice file, random five-symbol groups
+                       of the symbols SET, or koch:N (the first N symbols of
+                       the Koch order K M U R E S N A P T L W I . J Z ...)
+      --minutes M      how long the groups run, 1 to 600 minutes
+      --seed N         the same groups again for the same N
+      --answers FILE   write the groups sent into the text file FILE
+      --results        the examiner's report over the folder's result files
+                       (or the FILE.MRR named): asks for the examiner's
+                       password on the terminal
+      --examiner NAME  the examiner whose files are reported (needed when
+                       the files belong to more than one)
+      --csv            the report's rows as CSV, for a spreadsheet
+)";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, AudioOptions audio) {
@@ -346,21 +365,8 @@ Options:
       --tone HZ        tone, 300 to 999 cycles per second
       --calibrate S    calibration, 100 to 300 seconds
                        (these three default to the folder's MORSE.DTA)
-      --farnsworth N   Farnsworth spacing: the characters at --wpm, the gaps
-                       stretched so that the text runs at N words per minute
-      --groups SET     instead of a practice file, random five-symbol groups
-                       of the symbols SET, or koch:N (the first N symbols of
-                       the Koch order K M U R E S N A P T L W I . J Z ...)
-      --minutes M      how long the groups run, 1 to 600 minutes
-      --seed N         the same groups again for the same N
-      --answers FILE   write the groups sent into the text file FILE
-      --results        the examiner's report over the folder's result files
-                       (or the FILE.MRR named): asks for the examiner's
-                       password on the terminal
-      --examiner NAME  the examiner whose files are reported (needed when
-                       the files belong to more than one)
-      --csv            the report's rows as CSV, for a spreadsheet
-  -h, --help           show this help and end
+)" + LessonAndReportOptions() +
+         R"(  -h, --help           show this help and end
   -V, --version        show the version and the libraries in use, and end
 
 Environment:
