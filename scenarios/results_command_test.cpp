@@ -57,6 +57,7 @@ class ResultsCommand : public ::testing::Test {
 
   static std::vector<char*> Argv(std::vector<std::string>& words) {
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return argv;
