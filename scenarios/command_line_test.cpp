@@ -364,5 +364,126 @@ TEST_F(CommandLineProgram, SymbolsThatAreNotMorseAreNamedAndSentAsAnError) {
   EXPECT_EQ(heard.edges.size(), 2 * (1 + 8 + 1 + 8 + 8 + 8));
 }
 
+// The same with the gaps of Farnsworth spacing: `character` seconds between
+// characters, `word` between words.
+std::vector<double> SpacedEdges(const std::string& morse, double dit, double character, double word,
+                                int rate) {
+  std::vector<double> edges;
+  double at = kRenderLead.count();
+  bool inCharacter = false;
+  for (char c : morse) {
+    if (c == '.' || c == '-') {
+      edges.push_back(at * rate);
+      at += (c == '.' ? 1 : 3) * dit;
+      edges.push_back(at * rate);
+      at += dit;
+      inCharacter = true;
+    } else if (c == ' ') {
+      if (inCharacter) at += character - dit;
+      inCharacter = false;
+    } else if (c == '/') {
+      at += word - character;
+    }
+  }
+  return edges;
+}
+
+TEST_F(CommandLineProgram, FarnsworthKeepsTheCharactersAndStretchesEveryGapToTheSample) {
+  Write("MORSE.DTA", "15,700,0,COL\n150,20.63333,OFF\n");
+  Write("PARIS.MOR", "PARIS PARIS\n[AR]");
+  const Outcome r =
+      Start({"--render", "PARIS.MOR", "-o", "f.wav", "--wpm", "20", "--farnsworth", "10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const double dit = DitSeconds(20, 150);
+  // A word of 50 units, 31 of them within its characters, at 10 words a
+  // minute in the trainer's own measure of a word: 50 dits at 20.
+  const double unit = dit * (50.0 * 20 / 10 - 31) / 19;
+  const std::string paris = ".--. .- .-. .. ... ";
+  const std::string morse = paris + "/ " + paris + "/ .-.-. ";
+  const Heard heard = ReadBack(folder_ / "f.wav");
+  ExpectEdges(heard, SpacedEdges(morse, dit, 3 * unit, 7 * unit, kRenderSampleRate));
+  // At the speed of the characters the gaps are the usual three and seven.
+  const Outcome same =
+      Start({"--render", "PARIS.MOR", "-o", "g.wav", "--wpm", "20", "--farnsworth", "20"});
+  ASSERT_EQ(same.status, 0) << same.err;
+  ExpectEdges(ReadBack(folder_ / "g.wav"),
+              SpacedEdges(morse, dit, 3 * dit, 7 * dit, kRenderSampleRate));
+  const Outcome faster =
+      Start({"--render", "PARIS.MOR", "-o", "h.wav", "--wpm", "20", "--farnsworth", "21"});
+  EXPECT_EQ(faster.status, 1);
+  EXPECT_EQ(Lines(faster.err), 1U) << faster.err;
+  EXPECT_FALSE(fs::exists(folder_ / "h.wav"));
+}
+
+TEST_F(CommandLineProgram, AKochLessonIsTheGroupsItsAnswersSayForAsLongAsAsked) {
+  Write("MORSE.DTA", "15,700,0,COL\n150,20.63333,OFF\n");
+  const Outcome r = Start({"--groups", "koch:2", "--minutes", "1", "--seed", "42", "--answers",
+                           "answers.txt", "-o", "koch.wav"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string answers = ReadAll(folder_ / "answers.txt");
+  std::string morse;
+  size_t groups = 0;
+  std::istringstream words(answers);
+  for (std::string group; words >> group; ++groups) {
+    ASSERT_EQ(group.size(), 5U) << group;
+    for (char c : group) {
+      ASSERT_TRUE(c == 'K' || c == 'M') << answers;
+      morse += c == 'K' ? "-.- " : "-- ";
+    }
+    morse += "/ ";
+  }
+  morse.resize(morse.size() - 2);  // no blank after the last group
+  const double dit = DitSeconds(15, 150);
+  const Heard heard = ReadBack(folder_ / "koch.wav");
+  const std::vector<double> ideal = IdealEdges(morse, dit, kRenderSampleRate);
+  ExpectEdges(heard, ideal);
+  // A minute of Morse: the next group, with its blank, would not have fit.
+  const double seconds = (ideal.back() / kRenderSampleRate + 3 * dit) - kRenderLead.count();
+  EXPECT_LE(seconds, 60.0);
+  EXPECT_GT(seconds + 6 * dit + 5 * 12 * dit, 60.0);
+  EXPECT_GT(groups, 5U);
+  // The same seed, the same lesson; the learner's own set, in brackets too.
+  const Outcome again = Start({"--groups", "koch:2", "--minutes", "1", "--seed", "42", "--answers",
+                               "again.txt", "-o", "again.wav"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadAll(folder_ / "again.txt"), answers);
+  EXPECT_EQ(ReadAll(folder_ / "again.wav"), ReadAll(folder_ / "koch.wav"));
+  const Outcome own =
+      Start({"--groups", "e[ar]", "--minutes", "1", "--answers", "own.txt", "-o", "own.ogg"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(ReadAll(folder_ / "own.txt").find_first_not_of("E[AR] \n"), std::string::npos);
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--groups", "koch:1", "--minutes", "1", "-o", "x.wav"},
+           {"--groups", "koch:42", "--minutes", "1", "-o", "x.wav"},
+           {"--groups", "E{", "--minutes", "1", "-o", "x.wav"}}) {
+    const Outcome refused = Start(bad);
+    EXPECT_EQ(refused.status, 1) << bad[1];
+    EXPECT_EQ(Lines(refused.err), 1U) << refused.err;
+    EXPECT_FALSE(fs::exists(folder_ / "x.wav"));
+  }
+}
+
+TEST_F(CommandLineProgram, ABinaryFileIsRefusedAndAKilledRenderingsLeftoverRemoved) {
+  std::ifstream program("/bin/ls", std::ios::binary);
+  std::string head(3000, '\0');
+  program.read(head.data(), 3000);
+  Write("LS.MOR", head);
+  const Outcome r = Start({"--render", "LS.MOR", "-o", "ls.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.err), 1U) << r.err;
+  EXPECT_NE(r.err.find("not a text file"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(folder_ / "ls.wav"));
+
+  // What a rendering killed with SIGKILL leaves, five minutes ago.
+  Write("E.MOR", "E");
+  Write("lesson.wav.Ab12Cd.tmp~", "half a file");
+  fs::last_write_time(folder_ / "lesson.wav.Ab12Cd.tmp~",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  const Outcome next = Start({"--render", "E.MOR", "-o", "lesson.wav"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_FALSE(fs::exists(folder_ / "lesson.wav.Ab12Cd.tmp~"));
+  EXPECT_TRUE(fs::exists(folder_ / "lesson.wav"));
+}
+
 }  // namespace
 }  // namespace keylark

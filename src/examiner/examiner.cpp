@@ -85,15 +85,10 @@ FoundExaminer FindExaminer(ProgramState& st, ExaminerMode mode) {
     data = st.Files().ReadAll(kExaminerFileName, kExaminerFileLimit);
   });
   st.ErrorClass = ErrorClass::None;
-  const size_t records = data.size() / kExaminerRecordBytes;
-  for (size_t i = 0; i < records; ++i) {
-    const std::string record = data.substr(i * kExaminerRecordBytes, kExaminerRecordBytes);
-    if (RecordName(record) == st.ExaminerName) {
-      st.WriteAt(16, 10, "Name found on File.");
-      result.found = true;
-      result.record = record;
-      break;
-    }
+  if (auto record = FindExaminerRecord(data, st.ExaminerName)) {
+    st.WriteAt(16, 10, "Name found on File.");
+    result.found = true;
+    result.record = std::move(*record);
   }
   if (!result.found &&
       (mode == ExaminerMode::SecureSystem || mode == ExaminerMode::ExamFileLogin)) {
@@ -303,6 +298,20 @@ bool RecordPasswordMatches(const std::string& record, const std::string& passwor
   return sodium_memcmp(hash, stored->hash.data(), kHashBytes) == 0;
 }
 
+std::optional<std::string> FindExaminerRecord(const std::string& examinerFile,
+                                              const std::string& name) {
+  const size_t records = examinerFile.size() / kExaminerRecordBytes;
+  for (size_t i = 0; i < records; ++i) {
+    std::string record = examinerFile.substr(i * kExaminerRecordBytes, kExaminerRecordBytes);
+    if (RecordName(record) == name) return record;
+  }
+  return std::nullopt;
+}
+
+bool ExamFileLoginAccepts(const std::string& record, const std::string& password) {
+  return !password.empty() && RecordPasswordMatches(record, password);
+}
+
 void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::string& password) {
   switch (mode) {
     case ExaminerMode::SetPassword:
@@ -315,7 +324,7 @@ void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::st
       break;
     case ExaminerMode::ExamFileLogin: {
       const FoundExaminer found = FindExaminer(st, mode);
-      if (found.found && !password.empty() && RecordPasswordMatches(found.record, password)) {
+      if (found.found && ExamFileLoginAccepts(found.record, password)) {
         secured = -1;
         st.SecurePassword = password;
       } else {

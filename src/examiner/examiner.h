@@ -50,4 +50,12 @@ struct StoredPassword {
 };
 std::optional<StoredPassword> ReadStoredPassword(const std::string& record);
 
+// The record the examiner file's text holds for `name` (names compare
+// exactly), as the lookup finds it, if any.
+std::optional<std::string> FindExaminerRecord(const std::string& examinerFile,
+                                              const std::string& name);
+// The exam file service's rule for opening a protected result file: a
+// password, and the one the examiner's record was made with.
+bool ExamFileLoginAccepts(const std::string& record, const std::string& password);
+
 }  // namespace keylark

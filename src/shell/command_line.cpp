@@ -27,6 +27,14 @@ enum LongOnly : int {
   kWpm,
   kTone,
   kCalibrate,
+  kFarnsworth,
+  kGroups,
+  kMinutes,
+  kSeed,
+  kAnswers,
+  kResults,
+  kExaminer,
+  kCsv,
 };
 
 constexpr option kOptions[] = {
@@ -41,6 +49,14 @@ constexpr option kOptions[] = {
     {"wpm", required_argument, nullptr, kWpm},
     {"tone", required_argument, nullptr, kTone},
     {"calibrate", required_argument, nullptr, kCalibrate},
+    {"farnsworth", required_argument, nullptr, kFarnsworth},
+    {"groups", required_argument, nullptr, kGroups},
+    {"minutes", required_argument, nullptr, kMinutes},
+    {"seed", required_argument, nullptr, kSeed},
+    {"answers", required_argument, nullptr, kAnswers},
+    {"results", no_argument, nullptr, kResults},
+    {"examiner", required_argument, nullptr, kExaminer},
+    {"csv", no_argument, nullptr, kCsv},
     {nullptr, 0, nullptr, 0},
 };
 // '+': the first argument that is no option ends the options (it is then
@@ -56,6 +72,8 @@ struct Range {
 constexpr Range kWpmRange{"--wpm", "a speed in words per minute", 5, 40};
 constexpr Range kToneRange{"--tone", "a tone in cycles per second", 300, 999};
 constexpr Range kCalibrateRange{"--calibrate", "a calibration in seconds", 100, 300};
+constexpr Range kFarnsworthRange{"--farnsworth", "a speed in words per minute", 5, 40};
+constexpr Range kMinutesRange{"--minutes", "a length in minutes", 1, 600};
 
 // A whole number within the range, or nullopt with the reason in `problem`.
 std::optional<int> NumberIn(const Range& range, const std::string& text, std::string& problem) {
@@ -83,8 +101,59 @@ struct Seen {
   bool noSound = false;
   bool device = false;
   bool render = false;
-  bool renderSettings = false;  // --output, --wpm, --tone or --calibrate
+  bool renderSettings = false;  // --output, --wpm, --tone, --calibrate or --farnsworth
+  bool groups = false;
+  bool lessonSettings = false;  // --minutes, --seed or --answers
+  bool results = false;
+  bool resultsSettings = false;  // --examiner or --csv
 };
+
+// A seed: any whole number a 64-bit generator takes.
+bool TakeSeed(const std::string& value, CommandLine& c) {
+  size_t used = 0;
+  try {
+    if (!value.empty() && value[0] != '-') c.render.seed = std::stoull(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != value.size()) {
+    c.problem = "--seed wants a whole number from 0 to 18446744073709551615, not '" + value + "'";
+    return false;
+  }
+  return true;
+}
+
+// The options of the lesson and of the report.
+bool TakeLessonOrReport(int code, const std::string& value, CommandLine& c, Seen& seen) {
+  switch (code) {
+    case kGroups:
+      seen.groups = true;
+      c.render.groups = value;
+      return true;
+    case kMinutes:
+      seen.lessonSettings = true;
+      c.render.minutes = NumberIn(kMinutesRange, value, c.problem);
+      return c.render.minutes.has_value();
+    case kSeed:
+      seen.lessonSettings = true;
+      return TakeSeed(value, c);
+    case kAnswers:
+      seen.lessonSettings = true;
+      c.render.answers = value;
+      return true;
+    case kResults:
+      seen.results = true;
+      return true;
+    case kExaminer:
+      seen.resultsSettings = true;
+      c.results.examiner = value;
+      return true;
+    default:  // kCsv
+      seen.resultsSettings = true;
+      c.results.csv = true;
+      return true;
+  }
+}
 
 // Takes one option; false, with the reason, when it cannot be taken.
 bool TakeOption(int code, const std::string& value, const std::string& given, CommandLine& c,
@@ -134,6 +203,16 @@ bool TakeOption(int code, const std::string& value, const std::string& given, Co
       return number(kToneRange, c.render.toneFrequency);
     case kCalibrate:
       return number(kCalibrateRange, c.render.calibrationSeconds);
+    case kFarnsworth:
+      return number(kFarnsworthRange, c.render.farnsworth);
+    case kGroups:
+    case kMinutes:
+    case kSeed:
+    case kAnswers:
+    case kResults:
+    case kExaminer:
+    case kCsv:
+      return TakeLessonOrReport(code, value, c, seen);
     case ':':
       c.problem = "the option " + given + " needs a value";
       return false;
@@ -143,24 +222,43 @@ bool TakeOption(int code, const std::string& value, const std::string& given, Co
   }
 }
 
+// The problem with a rendering's options, if any.
+std::string RenderProblem(const Seen& seen, const CommandLine& c) {
+  if (seen.render && seen.groups) return "--render FILE and --groups SET do not go together";
+  if (seen.groups && !c.render.minutes) return "--groups needs --minutes M, the lesson's length";
+  if (seen.lessonSettings && !seen.groups)
+    return "--minutes, --seed and --answers go with --groups";
+  if (c.render.output.empty()) {
+    return std::string(seen.render ? "--render" : "--groups") +
+           " needs --output FILE, the sound file to write";
+  }
+  return "";
+}
+
 // The action the options ask for, or a refusal when they do not go together.
 void Decide(const Seen& seen, CommandLine& c) {
+  const bool rendering = seen.render || seen.groups;
   if (seen.help) {
     c.action = CommandLine::Action::Help;
   } else if (seen.version) {
     c.action = CommandLine::Action::Version;
   } else if (seen.noSound && seen.device) {
     c.problem = "--no-sound and --device do not go together";
-  } else if (seen.listDevices && seen.render) {
+  } else if (seen.listDevices && rendering) {
     c.problem = "--list-devices and --render do not go together";
+  } else if (seen.results && (rendering || seen.listDevices)) {
+    c.problem = "--results goes with none of --render, --groups and --list-devices";
   } else if (seen.listDevices) {
     c.action = CommandLine::Action::ListDevices;
-  } else if (seen.render && c.render.output.empty()) {
-    c.problem = "--render needs --output FILE, the sound file to write";
-  } else if (seen.render) {
+  } else if (seen.results) {
+    c.action = CommandLine::Action::Results;
+  } else if (seen.resultsSettings) {
+    c.problem = "--examiner and --csv go with --results";
+  } else if (rendering) {
+    c.problem = RenderProblem(seen, c);
     c.action = CommandLine::Action::Render;
-  } else if (seen.renderSettings) {
-    c.problem = "--output, --wpm, --tone and --calibrate go with --render";
+  } else if (seen.renderSettings || seen.lessonSettings) {
+    c.problem = "--output, --wpm, --tone, --calibrate and --farnsworth go with --render";
   }
   if (!c.problem.empty()) c.action = CommandLine::Action::Refused;
 }
@@ -177,6 +275,25 @@ int Print(const std::string& text) {
     return 1;
   }
   return 0;
+}
+
+// The options of the lessons and of the examiner's report, in the help.
+std::string LessonAndReportOptions() {
+  return R"(      --farnsworth N   Farnsworth spacing: the characters at --wpm, the gaps
+                       stretched so that the text runs at N words per minute
+      --groups SET     instead of a practice file, random five-symbol groups
+                       of the symbols SET, or koch:N (the first N symbols of
+                       the Koch order K M U R E S N A P T L W I . J Z ...)
+      --minutes M      how long the groups run, 1 to 600 minutes
+      --seed N         the same groups again for the same N
+      --answers FILE   write the groups sent into the text file FILE
+      --results        the examiner's report over the folder's result files
+                       (or the FILE.MRR named): asks for the examiner's
+                       password on the terminal
+      --examiner NAME  the examiner whose files are reported (needed when
+                       the files belong to more than one)
+      --csv            the report's rows as CSV, for a spreadsheet
+)";
 }
 
 }  // namespace
@@ -210,11 +327,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, AudioOpt
       return c;
     }
   }
-  if (optind < argc) {
+  // Only the report takes names: the result files it covers.
+  if (optind < argc && !seen.results) {
     c.action = CommandLine::Action::Refused;
     c.problem = "unexpected argument '" + words[static_cast<size_t>(optind)] + "'";
     return c;
   }
+  c.results.files.assign(words.begin() + optind, words.end());
   Decide(seen, c);
   return c;
 }
@@ -225,7 +344,10 @@ std::string HelpText() {
     extensions += (extensions.empty() ? "" : ", ") + e;
   return R"(Usage: keylark [-C DIR] [--no-sound | --device NAME]
        keylark [-C DIR] --render FILE --output SOUNDFILE
-               [--wpm N] [--tone HZ] [--calibrate S]
+               [--wpm N] [--tone HZ] [--calibrate S] [--farnsworth N]
+       keylark [-C DIR] --groups SET --minutes M --output SOUNDFILE
+               [--seed N] [--answers FILE] [--wpm N] [--tone HZ] ...
+       keylark [-C DIR] --results [--examiner NAME] [--csv] [FILE.MRR ...]
        keylark --list-devices | --help | --version
 
 A Morse-code trainer for the terminal. Without options it starts the trainer,
@@ -247,7 +369,8 @@ Options:
       --tone HZ        tone, 300 to 999 cycles per second
       --calibrate S    calibration, 100 to 300 seconds
                        (these three default to the folder's MORSE.DTA)
-  -h, --help           show this help and end
+)" + LessonAndReportOptions() +
+         R"(  -h, --help           show this help and end
   -V, --version        show the version and the libraries in use, and end
 
 Environment:
@@ -260,9 +383,10 @@ Environment:
   PRINTER, LPDEST       the CUPS printer for printouts, other than the default
   CUPS_SERVER           the CUPS server to print through
 
-Exit status: 0 when all went well; 1 when the trainer or the rendering could
-not go on, or the user ended the trainer from an error message; 2 for a
-command line it cannot take; 128 + N when signal N ended it (130: Ctrl-C).
+Exit status: 0 when all went well; 1 when the trainer, the rendering or the
+report could not go on (a wrong password too), or the user ended the trainer
+from an error message; 2 for a command line it cannot take; 128 + N when
+signal N ended it (130: Ctrl-C).
 )";
 }
 
@@ -285,8 +409,10 @@ int EnterFolder(const std::string& folder) {
 }
 
 int RunCommand(const CommandLine& command) {
-  // The files --render reads and writes are named from the folder it works in.
-  if (command.action == CommandLine::Action::Render) {
+  // The files --render and --results read and write are named from the
+  // folder they work in.
+  if (command.action == CommandLine::Action::Render ||
+      command.action == CommandLine::Action::Results) {
     if (const int entered = EnterFolder(command.folder); entered != 0) return entered;
   }
   switch (command.action) {
@@ -302,6 +428,8 @@ int RunCommand(const CommandLine& command) {
     }
     case CommandLine::Action::Render:
       return RunRender(command.render, stderr);
+    case CommandLine::Action::Results:
+      return RunResults(command.results, stdout, stderr);
     case CommandLine::Action::Refused:
       std::fprintf(stderr, "keylark: %s (keylark --help lists the options)\n",
                    command.problem.c_str());

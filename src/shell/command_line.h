@@ -8,15 +8,17 @@
 
 #include "platform/sound/audio.h"
 #include "shell/render.h"
+#include "shell/results_command.h"
 
 namespace keylark {
 
 struct CommandLine {
-  enum class Action { Train, Help, Version, ListDevices, Render, Refused };
+  enum class Action { Train, Help, Version, ListDevices, Render, Results, Refused };
   Action action = Action::Train;
   std::string folder;  // -C: where to work instead of the current folder
   AudioOptions audio;
   RenderRequest render;
+  ResultsRequest results;
   std::string problem;  // why the command line was refused, one line
 };
 

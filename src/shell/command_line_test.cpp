@@ -47,6 +47,39 @@ TEST(CommandLine, EachLineChoosesItsActionOrIsRefusedWithTheReason) {
        Action::Refused,
        "300 to 999"},
       {{"--render", "A", "-o", "a.wav", "--calibrate", "99"}, Action::Refused, "100 to 300"},
+      // Farnsworth spacing and lessons of groups.
+      {{"--render", "A", "-o", "a.wav", "--farnsworth", "8"}, Action::Render, ""},
+      {{"--render", "A", "-o", "a.wav", "--farnsworth", "4"}, Action::Refused, "5 to 40"},
+      {{"--farnsworth", "8"}, Action::Refused, "go with --render"},
+      {{"--groups", "koch:5", "--minutes", "5", "-o", "a.wav"}, Action::Render, ""},
+      {{"--groups", "ABC", "--minutes", "1", "--seed", "7", "--answers", "a.txt", "-o", "a.wav"},
+       Action::Render,
+       ""},
+      {{"--groups", "ABC", "-o", "a.wav"}, Action::Refused, "--groups needs --minutes"},
+      {{"--groups", "ABC", "--minutes", "1"}, Action::Refused, "--groups needs --output"},
+      {{"--groups", "ABC", "--minutes", "0", "-o", "a.wav"}, Action::Refused, "1 to 600"},
+      {{"--groups", "ABC", "--minutes", "601", "-o", "a.wav"}, Action::Refused, "1 to 600"},
+      {{"--render", "A", "--groups", "B", "--minutes", "1", "-o", "a.wav"},
+       Action::Refused,
+       "do not go together"},
+      {{"--render", "A", "-o", "a.wav", "--minutes", "1"}, Action::Refused, "go with --groups"},
+      {{"--render", "A", "-o", "a.wav", "--seed", "1"}, Action::Refused, "go with --groups"},
+      {{"--groups", "A", "--minutes", "1", "-o", "a.wav", "--seed", "-1"},
+       Action::Refused,
+       "--seed wants a whole number"},
+      {{"--groups", "A", "--minutes", "1", "-o", "a.wav", "--seed", "99999999999999999999"},
+       Action::Refused,
+       "--seed wants a whole number"},
+      // The examiner's report, the only action that takes names.
+      {{"--results"}, Action::Results, ""},
+      {{"-C", "class", "--results", "--examiner", "Ann", "--csv", "A.MRR", "B.MRR"},
+       Action::Results,
+       ""},
+      {{"--csv"}, Action::Refused, "go with --results"},
+      {{"--examiner", "Ann"}, Action::Refused, "go with --results"},
+      {{"--results", "--render", "A", "-o", "a.wav"}, Action::Refused, "--results goes with none"},
+      {{"--results", "--list-devices"}, Action::Refused, "--results goes with none"},
+      {{"--render", "A", "-o", "a.wav", "B.MRR"}, Action::Refused, "unexpected argument 'B.MRR'"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -88,6 +121,19 @@ TEST(CommandLine, ValuesReachTheirPlaceAndTheOptionsGoOverTheEnvironment) {
   EXPECT_EQ(c.render.calibrationSeconds, 150);
   c = ParseCommandLine({"--render", "A.MOR", "-o", "a.wav"}, {});
   EXPECT_FALSE(c.render.wordsPerMinute || c.render.toneFrequency || c.render.calibrationSeconds);
+  c = ParseCommandLine({"--groups", "koch:12", "--minutes", "10", "--seed", "18446744073709551615",
+                        "--answers", "lesson 1.txt", "--farnsworth", "10", "-o", "l.mp3"},
+                       {});
+  EXPECT_EQ(c.render.input, "");
+  EXPECT_EQ(c.render.groups, "koch:12");
+  EXPECT_EQ(c.render.minutes, 10);
+  EXPECT_EQ(c.render.seed, 18446744073709551615ULL);
+  EXPECT_EQ(c.render.answers, "lesson 1.txt");
+  EXPECT_EQ(c.render.farnsworth, 10);
+  c = ParseCommandLine({"--results", "--examiner", "Ann Smith", "--csv", "A.MRR", "b.mrr"}, {});
+  EXPECT_EQ(c.results.examiner, "Ann Smith");
+  EXPECT_TRUE(c.results.csv);
+  EXPECT_EQ(c.results.files, (std::vector<std::string>{"A.MRR", "b.mrr"}));
   // A second reading starts afresh, as the parser keeps its place between calls.
   EXPECT_EQ(ParseCommandLine({"-C", "x"}, {}).folder, "x");
 }
@@ -96,7 +142,8 @@ TEST(CommandLine, HelpNamesEveryOptionTheParserTakes) {
   const std::string help = HelpText();
   for (const char* option :
        {"-C, --directory", "--no-sound", "--device", "--list-devices", "--render", "-o, --output",
-        "--wpm", "--tone", "--calibrate", "-h, --help", "-V, --version"}) {
+        "--wpm", "--tone", "--calibrate", "--farnsworth", "--groups", "--minutes", "--seed",
+        "--answers", "--results", "--examiner", "--csv", "-h, --help", "-V, --version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   // Every option the help shows is one the parser takes.

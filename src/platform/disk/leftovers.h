@@ -15,7 +15,12 @@ inline constexpr std::string_view kSaveTempSuffix = ".tmp~";
 // characters and an extension of up to three, then the suffix.
 bool IsSaveLeftoverName(std::string_view fileName);
 
-// Removes the leftovers from `folder`: plain files of that shape last written
+// Whether `fileName` has the shape of the temporary file a sound file is
+// rendered into: "NAME.XXXXXX.tmp~", six letters or digits that make the name
+// unique, beside the sound file NAME.
+bool IsSoundLeftoverName(std::string_view fileName);
+
+// Removes the leftovers of both kinds from `folder`: plain files of that shape last written
 // longer than `settled` ago (a younger one may be a save under way in another
 // copy of the program). Failures are ignored: the files are only clutter.
 void RemoveSaveLeftovers(const std::filesystem::path& folder,

@@ -84,6 +84,15 @@ const Format* FormatOf(const fs::path& path) {
   return nullptr;
 }
 
+// The sizes in a RIFF or AIFF header are 32 bits; the header's own chunks
+// take the rest of this margin.
+constexpr uint64_t kLargest32BitData = 0xFFFFFFFFULL - 4096;
+constexpr uint64_t kBytesPerFrame = 2;
+
+bool Overflows32Bits(uint64_t frames) {
+  return frames > kLargest32BitData / kBytesPerFrame;
+}
+
 std::string KnownExtensions() {
   std::string list;
   for (const std::string& e : SoundFileExtensions()) list += (list.empty() ? "." : ", .") + e;
@@ -124,12 +133,27 @@ const std::vector<std::string>& SoundFileExtensions() {
   return extensions;
 }
 
+std::string SoundFileContainer(const fs::path& path, uint64_t frames) {
+  const Format* format = FormatOf(path);
+  if (format == nullptr) return "";
+  const int container = format->format & SF_FORMAT_TYPEMASK;
+  if (!Overflows32Bits(frames)) return format->name;
+  if (container == SF_FORMAT_WAV) return "RF64";
+  if (container == SF_FORMAT_AIFF) {
+    throw SoundFileError(path.string() +
+                         ": too long for an AIFF file (its sizes stop at 4 GiB, about 12 hours): "
+                         "write .wav, .flac or .ogg instead");
+  }
+  return format->name;
+}
+
 std::string SoundFileLibraryVersion() {
   const SndfileLibrary& sf = Library();
   return sf.loaded ? sf.sf_version_string() : "";
 }
 
-SoundFileWriter::SoundFileWriter(fs::path path, int sampleRate) : path_(std::move(path)) {
+SoundFileWriter::SoundFileWriter(fs::path path, int sampleRate, uint64_t frames)
+    : path_(std::move(path)) {
   const Format* format = FormatOf(path_);
   if (format == nullptr) {
     throw SoundFileError(path_.string() + ": the name must end in " + KnownExtensions() +
@@ -143,6 +167,9 @@ SoundFileWriter::SoundFileWriter(fs::path path, int sampleRate) : path_(std::mov
   info.samplerate = sampleRate;
   info.channels = 1;
   info.format = format->format;
+  if (SoundFileContainer(path_, frames) == "RF64") {
+    info.format = SF_FORMAT_RF64 | (format->format & SF_FORMAT_SUBMASK);
+  }
   if (sf.sf_format_check(&info) == 0) {
     throw SoundFileError(path_.string() + ": this machine's " + sf.sf_version_string() +
                          " cannot write " + format->name + " files");

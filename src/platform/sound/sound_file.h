@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -24,13 +25,22 @@ const std::vector<std::string>& SoundFileExtensions();
 // the machine does not have it.
 std::string SoundFileLibraryVersion();
 
+// The container a mono 16-bit file of `frames` samples is written in: the
+// extension's own ("WAV", "AIFF", "FLAC", ...), or "RF64" for a WAV file
+// whose sizes would not fit the 32 bits of a RIFF header (about 12.4 hours at
+// 48000 samples a second). An AIFF file has no such form and is refused with
+// a SoundFileError naming the file.
+std::string SoundFileContainer(const std::filesystem::path& path, uint64_t frames);
+
 // Writes a mono file beside its final place and puts it there only when it is
 // complete: a failure or an interruption leaves no part of a file behind, and
 // an older file of that name stays as it was until the new one replaces it.
 class SoundFileWriter {
  public:
   // Checks the extension and the library, and opens the temporary file.
-  SoundFileWriter(std::filesystem::path path, int sampleRate);
+  // `frames`, the length to come, chooses RF64 for a long WAV file (see
+  // SoundFileContainer); 0 when it is not known.
+  SoundFileWriter(std::filesystem::path path, int sampleRate, uint64_t frames = 0);
   ~SoundFileWriter();  // removes the temporary file unless committed
   SoundFileWriter(const SoundFileWriter&) = delete;
   SoundFileWriter& operator=(const SoundFileWriter&) = delete;
