@@ -320,7 +320,11 @@ void ExaminerControl(ProgramState& st, ExaminerMode& mode, int& secured, std::st
       MenuScreens(st, mode, secured, password);
       break;
     case ExaminerMode::CheckOpenPassword:
-      if (password == st.SecurePassword) secured = 0;
+      // An open system keeps no password: the next lock is set afresh.
+      if (password == st.SecurePassword) {
+        secured = 0;
+        st.SecurePassword.clear();
+      }
       break;
     case ExaminerMode::ExamFileLogin: {
       const FoundExaminer found = FindExaminer(st, mode);
