@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/disk/leftovers.h"
 #include "platform/platform_error.h"
@@ -107,6 +109,19 @@ struct Descriptor {
   ThrowErrno(e, name);
 }
 
+// Writes all of `data`; false, with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
 // The file a replace must write: a symbolic link is followed to its target,
 // so that the link stays a link and the file it names gets the new contents.
 fs::path LinkTarget(fs::path path, const std::string& name) {
@@ -197,15 +212,13 @@ void FileSystem::WriteWhole(const std::string& name, const std::string& contents
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) Abandon(fd, temp, errno, name);
   }
-  size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Abandon(fd, temp, errno, name);
-    }
-    done += static_cast<size_t>(n);
+  // A fault set by the tests cuts the write short, then fails it.
+  const ReplaceFault fault =
+      std::exchange(replaceFault_, std::nullopt).value_or(ReplaceFault{contents.size(), 0});
+  if (!WriteAll(fd, std::string_view(contents).substr(0, fault.bytes))) {
+    Abandon(fd, temp, errno, name);
   }
+  if (fault.bytes < contents.size()) Abandon(fd, temp, fault.error, name);
   if (::fsync(fd) != 0) Abandon(fd, temp, errno, name);
   if (::close(fd) != 0) {
     const int e = errno;

@@ -43,8 +43,18 @@ class FileSystem {
   // The path a new file of this name gets (capitals), or the existing one.
   std::filesystem::path PathFor(const std::string& name) const;
 
+  // For the tests: the next replace fails with the system error `error` once
+  // `bytes` of its new contents are written, as a disk that fails half-way
+  // through would (a replace of no more than `bytes` goes through).
+  void FailNextReplaceAfter(size_t bytes, int error) { replaceFault_ = ReplaceFault{bytes, error}; }
+
  private:
+  struct ReplaceFault {
+    size_t bytes;
+    int error;
+  };
   std::filesystem::path root_;
+  std::optional<ReplaceFault> replaceFault_;
 };
 
 // Splits text into lines: CR LF, a lone CR and a bare LF all end a line.
