@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -97,18 +98,28 @@ double Now() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// The platform, telling when each key was handed to the program.
+// The platform, as a learner who answers at once whenever the program waits
+// for a key, telling when each answer was taken.
 class TimedPlatform : public SoundPlatform {
  public:
   using SoundPlatform::SoundPlatform;
+  std::string answers;
   std::vector<double> keys;
 
  protected:
   Input ReadInput() override {
-    Input in = SoundPlatform::ReadInput();
-    if (!in.key.empty()) keys.push_back(Now());
-    return in;
+    if (!waiting_ || keys.size() >= answers.size()) return {};
+    waiting_ = false;
+    keys.push_back(Now());
+    return {std::string(1, answers[keys.size() - 1]), {}};
   }
+  void Wait() override {
+    waiting_ = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+ private:
+  bool waiting_ = false;
 };
 
 // Where each symbol's tones begin and end in the recording, in samples.
@@ -153,10 +164,7 @@ void Measure(AudioOutput& audio, int wpm, const std::string& text, bool paused) 
         row.find_last_not_of(' ') == std::string::npos ? 0 : row.find_last_not_of(' ') - 8;
     while (shown.size() < n) shown.push_back(Now());
   });
-  // Each answer waits in the script until the program asks for it.
-  std::string keys;
-  for (char ch : text) keys += std::string("{Wait 0.001}") + ch;
-  if (paused) pc.Type(keys + "{Wait 0.001}{Esc}");
+  if (paused) pc.answers = text + "\x1b";
   Monitor monitor;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const double began = Now();
@@ -178,6 +186,7 @@ void Measure(AudioOutput& audio, int wpm, const std::string& text, bool paused) 
     if (due > 0) leads.push_back(due - when[k]);
   }
   Report(paused ? "paused copy" : "listen", leads);
+  if (std::getenv("SCREEN_LEAD_DUMP") != nullptr) std::printf("%s", pc.Dump().c_str());
   if (!symbols.empty()) {
     std::printf("%-14s first tone %.1f ms after the send began\n", "",
                 1000 * (monitor.TimeOf(symbols.front().start) - began));
@@ -219,7 +228,9 @@ int main(int argc, char** argv) {
   }
   if (mode != "paused") Measure(audio, wpm, text, false);
   if (mode != "listen") Measure(audio, wpm, text, true);
-  std::printf("server latency reported: %.1f ms\n", 1000 * audio.Stats().latencySeconds);
+  const AudioOutput::Counters c = audio.Stats();
+  std::printf("server latency reported: %.1f ms; streams reopened %d, underruns %llu\n",
+              1000 * c.latencySeconds, c.reopens, static_cast<unsigned long long>(c.underruns));
   audio.Close();
   return 0;
 }

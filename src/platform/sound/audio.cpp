@@ -153,6 +153,7 @@ struct AudioOutput::Core {
     bool busy = false;  // sounding without a break since busySince
     Clock::time_point busySince;
     bool longBuffer = false;  // the stream has its long buffer since longSince
+    double shortLatency = 0;  // what the stream reported before
     Clock::time_point longSince;
   };
   Watch watch;
@@ -272,7 +273,10 @@ struct AudioOutput::Core {
       watch.lastPosition = position;
       watch.lastProgress = now;
     }
-    latency.store(stream->LatencySeconds());
+    // Until the server has granted the long buffer, it still reports the
+    // short one, which would put what is heard ahead of what is played.
+    const double reported = stream->LatencySeconds();
+    if (!watch.longBuffer || reported != watch.shortLatency) latency.store(reported);
     underruns.store(counters.underruns + stream->Underruns());
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
@@ -327,6 +331,10 @@ struct AudioOutput::Core {
         now - watch.busySince > ClockSpan(kLongSendSeconds)) {
       engine.SetLead(longSeconds + kLongLeadMargin);
       if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
+        // The device takes the longer buffer at once: what is heard falls
+        // behind by as much.
+        watch.shortLatency = stream->LatencySeconds();
+        latency.store(longSeconds);
         stream->SetLongBuffer(true);
         watch.longBuffer = true;
         watch.longSince = now;
@@ -535,6 +543,7 @@ uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
     // From silence the card may take a while to start; a stall counts from
     // its first request.
     moving_ = Streaming();
+    sendFrom_ = engine.Position();
     lastPosition_ = engine.Position();
     lastProgress_ = Clock::now();
     underrunsSeen_ = core_->underruns.load();
@@ -571,8 +580,14 @@ uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
 }
 
 double AudioOutput::HeardPosition() const {
-  return static_cast<double>(core_->engine.Position()) -
-         core_->latency.load() * core_->engine.SampleRate();
+  // The server asks for samples when it has played a request's worth: until
+  // the next request what it holds shrinks, and what is heard goes on.
+  const ToneEngine& engine = core_->engine;
+  const double rate = engine.SampleRate();
+  const double since = std::chrono::duration<double>(Clock::now().time_since_epoch()).count() -
+                       std::chrono::duration<double>(Clock::duration(engine.RenderedAt())).count();
+  const double glide = std::clamp(since, 0.0, static_cast<double>(engine.LargestBuffer()) / rate);
+  return static_cast<double>(engine.Position()) - (core_->latency.load() - glide) * rate;
 }
 
 void AudioOutput::PruneHeard() {
@@ -630,7 +645,9 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   }
   // The server ran dry while it played: what it played late came with a gap.
   const uint64_t underruns = core_->underruns.load();
-  const bool underran = underruns != underrunsSeen_ && moving_;
+  // (A stream that has just started may report one as it fills.)
+  const bool underran = underruns != underrunsSeen_ && moving_ &&
+                        position > sendFrom_ + static_cast<uint64_t>(core_->engine.SampleRate());
   underrunsSeen_ = underruns;
   const State s = core_->published.load();
   const double largest =

@@ -174,6 +174,7 @@ class AudioOutput {
   std::chrono::steady_clock::time_point lastProgress_{};
   bool moving_ = false;  // the card has asked for samples since the queue was empty
   uint64_t underrunsSeen_ = 0;
+  uint64_t sendFrom_ = 0;  // the card's position when the queue was last empty
   bool recovering_ = false;
   double goneSeconds_ = kGoneSeconds;
   std::chrono::steady_clock::time_point recoverSince_{};

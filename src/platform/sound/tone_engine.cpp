@@ -143,6 +143,8 @@ void ToneEngine::Render(float* out, size_t frames) {
   } else {
     silentSince_.store(kBusy, std::memory_order_release);
   }
+  renderedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                    std::memory_order_release);
   position_.store(synth_.Position(), std::memory_order_release);
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <boost/lockfree/spsc_queue.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -61,6 +62,8 @@ class ToneEngine {
   double SampleRate() const { return synth_.SampleRate(); }
   double EdgeSamples() const { return synth_.EdgeSamples(); }
   uint64_t Position() const { return position_.load(std::memory_order_acquire); }
+  // When the card last took samples, on the steady clock (nanoseconds).
+  int64_t RenderedAt() const { return renderedAt_.load(std::memory_order_acquire); }
   // The largest buffer the card has asked for at once since the last reset.
   size_t LargestBuffer() const { return largestBuffer_.load(std::memory_order_relaxed); }
   void ResetLargestBuffer() { largestBuffer_.store(0, std::memory_order_relaxed); }
@@ -93,6 +96,7 @@ class ToneEngine {
   boost::lockfree::spsc_queue<Placed, boost::lockfree::capacity<1024>> placed_;
   std::atomic<uint32_t> epoch_{0};
   std::atomic<uint64_t> position_{0};
+  std::atomic<int64_t> renderedAt_{0};
   std::atomic<size_t> largestBuffer_{0};
   std::atomic<uint64_t> lateTones_{0};
   // Sums of the lengths pushed and taken (in samples), so that the program
