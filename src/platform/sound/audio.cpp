@@ -36,6 +36,8 @@ constexpr double kLongSettleSeconds = 1.0;
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLastRetrySeconds = 4.0;
 constexpr double kSilence = 32767;
+// A sound server asks for samples at least this often while it plays.
+constexpr double kLongestRequestSeconds = 0.05;
 
 std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
   // The sound server's own library when a server runs (PulseAudio or
@@ -586,7 +588,12 @@ double AudioOutput::HeardPosition() const {
   const double rate = engine.SampleRate();
   const double since = std::chrono::duration<double>(Clock::now().time_since_epoch()).count() -
                        std::chrono::duration<double>(Clock::duration(engine.RenderedAt())).count();
-  const double glide = std::clamp(since, 0.0, static_cast<double>(engine.LargestBuffer()) / rate);
+  // Only as long as a request of a running stream lasts: a card that is
+  // overdue may have stopped anywhere since, so nothing more counts as heard
+  // (the cut symbol is then sent again rather than taken as heard).
+  const double request =
+      std::min(static_cast<double>(engine.LargestBuffer()) / rate, kLongestRequestSeconds);
+  const double glide = since <= request ? std::max(since, 0.0) : 0.0;
   return static_cast<double>(engine.Position()) - (core_->latency.load() - glide) * rate;
 }
 
