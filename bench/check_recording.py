@@ -7,6 +7,10 @@ the nearest whole number of dits (1 or 3 for marks; 1, 3 or 7 for spaces).
 An element split by a gap, or a mark or space off by more than --tolerance,
 counts as a fault and is listed with its time.
 
+The text is read back as well ("text": symbols as letters, a blank for a
+word space, " / " for a longer pause such as a stall, "?" for a pattern no
+letter has), so that every symbol sent can be found in what was heard.
+
 usage: check_recording.py FILE.wav --dit MS [--tolerance MS] [--skip S]
 Needs python3 with numpy and scipy (Debian: python3-numpy, python3-scipy).
 """
@@ -17,6 +21,40 @@ import wave
 
 import numpy as np
 from scipy.signal import hilbert
+
+
+CODES = {
+    ".-": "A", "-...": "B", "-.-.": "C", "-..": "D", ".": "E", "..-.": "F", "--.": "G",
+    "....": "H", "..": "I", ".---": "J", "-.-": "K", ".-..": "L", "--": "M", "-.": "N",
+    "---": "O", ".--.": "P", "--.-": "Q", ".-.": "R", "...": "S", "-": "T", "..-": "U",
+    "...-": "V", ".--": "W", "-..-": "X", "-.--": "Y", "--..": "Z", "-----": "0",
+    ".----": "1", "..---": "2", "...--": "3", "....-": "4", ".....": "5", "-....": "6",
+    "--...": "7", "---..": "8", "----.": "9", ".-.-.-": ".", "--..--": ",", "..--..": "?",
+    "-..-.": "/", "-...-": "=", ".-.-.": "+", "-....-": "-", "---...": ":", ".----.": "'",
+    "-.--.": "(", "-.--.-": ")", ".-..-.": '"', "...-.-": "[SK]", "-.-.-": "[KA]",
+}
+
+
+def read_text(edges, dit):
+    """The symbols heard, from the key-down and key-up times."""
+    out = []
+    symbol = ""
+    for (t0, up), (t1, _) in zip(edges, edges[1:]):
+        length = (t1 - t0) / dit
+        if up:
+            symbol += "." if length < 2 else "-"
+            continue
+        if length < 2:
+            continue
+        out.append(CODES.get(symbol, "?"))
+        symbol = ""
+        if length > 7.5:
+            out.append(" / ")
+        elif length > 5:
+            out.append(" ")
+    if symbol:
+        out.append(CODES.get(symbol, "?"))
+    return "".join(out)
 
 
 def main():
@@ -98,6 +136,7 @@ def main():
         "worst_error_ms": {k: round(v, 4) for k, v in worst.items()},
         "faults": len(faults),
         "first_faults": faults[:args.show],
+        "text": read_text(edges, dit),
     }, indent=1))
 
 

@@ -6,26 +6,14 @@
 #include <string>
 
 #include "core/frame.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/audio_headless.h"
 #include "platform/sound/audio.h"
 #include "settings/setup.h"
 #include "shell/main_program.h"
 
 namespace keylark {
 
-class SoundPlatform : public HeadlessPlatform {
- public:
-  explicit SoundPlatform(AudioOutput& audio) : audio_(audio) {}
-
- protected:
-  void Sound(double frequency, Ticks length) override {
-    HeadlessPlatform::Sound(frequency, length);
-    audio_.PlayTone(frequency, length, [] { return false; });
-  }
-
- private:
-  AudioOutput& audio_;
-};
+using SoundPlatform = AudioHeadlessPlatform;
 
 inline void SetUpSending(ProgramState& st, int wpm, int calibration, int frequency) {
   BuildTables(st);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/format.h"
 #include "core/frame.h"
@@ -21,6 +23,8 @@ struct SendState {
   Ticks dah{};
   int copyRow = kCopyFirstRow;
   int copyColumn = 10;
+  bool escaped = false;         // Esc heard after a symbol in continuous showing
+  double* startTime = nullptr;  // a test's start, taken when its sound begins
 };
 
 void NextCopyRow(ProgramState& st, SendState& s) {
@@ -32,13 +36,17 @@ void NextCopyRow(ProgramState& st, SendState& s) {
   }
 }
 
-void BlankSpaceCue(ProgramState& st) {
+void ShowBlankSpaceCue(ProgramState& st) {
   st.Screen().ShowCursor(false);
   st.Colour(st.ColourScheme.MarkerForeground, 7);
   st.At(21, 10);
   st.WriteLine(" BLANK SPACE = PRESS <SPACEBAR> ");
   st.Normal();
-  for (int f = 400; f <= 7000; f += 50) st.Pc().PlayTone(f, Ticks(30.0 / f));
+}
+
+// The rising sweep that follows the cue.
+void AddBlankSpaceSweep(std::vector<Tone>& tones) {
+  for (int f = 400; f <= 7000; f += 50) tones.push_back({static_cast<double>(f), Ticks(30.0 / f)});
 }
 
 Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
@@ -90,29 +98,53 @@ Answer AnswerStep(ProgramState& st, SendState& s, char ch) {
   return Answer::Again;
 }
 
+// The symbol goes to the sound as a whole; the code bars, the cue and the
+// keys of a test's copy each wait until the sound is heard up to their place.
 void SendSymbol(ProgramState& st, SendState& s, char ch, SendMode mode) {
   Platform& pc = st.Pc();
   const double f = st.Settings.ToneFrequency;
-  int barColumn = 10;
+  const bool cue = mode == SendMode::PausedCopy || mode == SendMode::SoundOnly;
+  std::vector<Tone> tones;
+  std::vector<std::pair<KeyingKind, int>> places;  // each step and its last tone
   for (const KeyingStep& step : KeyingOf(ch, s.dit)) {
-    pc.PlayTone(step.KeyDown() ? f : kSilentFrequency, step.ticks);
-    if (step.kind == KeyingKind::WordSpace) {
-      if (mode == SendMode::PausedCopy || mode == SendMode::SoundOnly) BlankSpaceCue(st);
-    } else if (!step.KeyDown()) {
+    tones.push_back({step.KeyDown() ? f : kSilentFrequency, step.ticks});
+    places.emplace_back(step.kind, static_cast<int>(tones.size()));
+    if (step.kind == KeyingKind::WordSpace && cue) AddBlankSpaceSweep(tones);
+  }
+  pc.PlaySymbol(tones);
+  if (s.startTime != nullptr) {
+    // A test's time runs from its first tone as heard.
+    pc.WhenHeard([&st, start = s.startTime] { *start = st.Pc().HeardAt(); }, 0);
+    s.startTime = nullptr;
+  }
+  int barColumn = 10;
+  for (const auto& [kind, tone] : places) {
+    const bool keyDown = kind == KeyingKind::Dit || kind == KeyingKind::Dah;
+    if (kind == KeyingKind::WordSpace && cue) {
+      pc.WhenHeard([&st] { ShowBlankSpaceCue(st); }, tone);
+    } else if (!keyDown) {
       continue;
     } else if (st.Settings.VideoFlag == 1) {
-      const bool dit = step.kind == KeyingKind::Dit;
-      st.Colour(st.ColourScheme.CodeBarForeground, 7);
-      st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
-      st.Normal();
+      const bool dit = kind == KeyingKind::Dit;
+      pc.WhenHeard(
+          [&st, dit, barColumn] {
+            st.Colour(st.ColourScheme.CodeBarForeground, 7);
+            st.WriteAt(21, barColumn, std::string(dit ? 3 : 9, ' '));
+            st.Normal();
+          },
+          tone);
       barColumn += dit ? 6 : 12;
     } else if (mode == SendMode::TestCopy || mode == SendMode::LongTestCopy) {
       // Only a test's copy is taken while the code sounds. In the other
       // modes a key stays in the queue for the step that reads it (the
       // answer, or the check for Esc), as it does with the code drawn.
-      std::string keys = pc.PollKey();
-      if (!key::IsExtended(keys)) keys = UpperCase(keys);
-      if (!keys.empty()) CopyCollector(st, keys);
+      pc.WhenHeard(
+          [&st] {
+            std::string keys = st.Pc().PollKey();
+            if (!key::IsExtended(keys)) keys = UpperCase(keys);
+            if (!keys.empty()) CopyCollector(st, keys);
+          },
+          tone);
     }
   }
 }
@@ -140,16 +172,27 @@ bool SendCharacter(ProgramState& st, SendState& s, char ch, SendMode mode) {
   for (;;) {
     SendSymbol(st, s, ch, mode);
     if (mode != SendMode::PausedCopy && mode != SendMode::ContinuousShow) return true;
+    if (mode == SendMode::ContinuousShow) {
+      // The next symbol is queued while this one still sounds; its echo, and
+      // Esc, wait until it has been heard.
+      st.Pc().WhenHeard([&st, &s, ch] {
+        if (s.escaped) return;
+        if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
+          st.Pc().FlushKeys();
+          s.escaped = true;
+          return;
+        }
+        const std::string shown = DisplayFormOf(std::string(1, ch));
+        st.WriteAt(s.copyRow, s.copyColumn, shown);
+        s.copyColumn += static_cast<int>(shown.size());
+        if (s.copyColumn >= 75) NextCopyRow(st, s);
+      });
+      return !s.escaped;
+    }
+    st.Pc().WaitHeard();
     if (!st.Pc().PollKey().empty() && st.Pc().PollKey() == key::kEscText) {
       st.Pc().FlushKeys();
       return false;
-    }
-    if (mode == SendMode::ContinuousShow) {
-      const std::string shown = DisplayFormOf(std::string(1, ch));
-      st.WriteAt(s.copyRow, s.copyColumn, shown);
-      s.copyColumn += static_cast<int>(shown.size());
-      if (s.copyColumn >= 75) NextCopyRow(st, s);
-      return true;
     }
     const Answer answer = AnswerStep(st, s, ch);
     if (answer == Answer::Correct) return true;
@@ -236,14 +279,25 @@ void SendMorseText(ProgramState& st, const std::string& text, SendMode& mode) {
     }
     s.dit = Ticks(settings.ElementTicks);
     s.dah = 3 * s.dit;
+    s.startTime = &startTime;
   }
   st.Pc().FlushKeys();
   for (char raw : text) {
-    if (settings.VideoFlag != 0) ClearRows(st, 21, 21);
-    if (!SendCharacter(st, s, UpperChar(raw), mode)) {
+    // The bars of the symbol before go once it has been heard.
+    if (settings.VideoFlag != 0) st.Pc().WhenHeard([&st] { ClearRows(st, 21, 21); });
+    if (s.escaped || !SendCharacter(st, s, UpperChar(raw), mode)) {
+      // What was queued after the symbol Esc followed is not heard.
+      st.Pc().DropSound();
       restoreSpeed();
       return;
     }
+  }
+  // The send ends when its last tone has been heard: what follows, and a
+  // test's time, go by the sound.
+  st.Pc().WaitHeard();
+  if (s.escaped) {
+    restoreSpeed();
+    return;
   }
   restoreSpeed();
   if (testMode) {

@@ -112,15 +112,86 @@ MouseEvent Platform::Completed(MouseEvent event) {
 void Platform::Idle() {
   CheckEnd();
   Tick();
+  RunHeard();
   Wait();
 }
 
 void Platform::PlayTone(double frequency, Ticks length) {
   CheckEnd();
   if (length < Ticks::zero()) throw PlatformError(err::kIllegalFunctionCall, "negative duration");
-  Sound(frequency, length);
+  lastTones_ = {{frequency, length}};
+  lastBegan_ = SecondsSinceMidnight();
+  lastGroup_ = SoundGroup(lastTones_);
   CheckEnd();
   Tick();
+}
+
+void Platform::PlaySymbol(const std::vector<Tone>& tones) {
+  CheckEnd();
+  for (const Tone& t : tones) {
+    if (t.length < Ticks::zero())
+      throw PlatformError(err::kIllegalFunctionCall, "negative duration");
+  }
+  lastTones_ = tones;
+  lastBegan_ = SecondsSinceMidnight();
+  lastGroup_ = SoundGroup(tones);
+  CheckEnd();
+  Tick();
+}
+
+uint64_t Platform::SoundGroup(const std::vector<Tone>& tones) {
+  for (const Tone& t : tones) Sound(t.frequency, t.length);
+  return 0;
+}
+
+void Platform::WhenHeard(std::function<void()> action, int tones) {
+  Ticks offset{};
+  const size_t upTo = tones < 0 ? lastTones_.size() : static_cast<size_t>(tones);
+  for (size_t i = 0; i < upTo && i < lastTones_.size(); ++i) offset += lastTones_[i].length;
+  heardActions_.push_back({lastGroup_, offset, lastBegan_, std::move(action)});
+  RunHeard();
+}
+
+bool Platform::RunHeard() {
+  // An action may itself play or wait; the actions after it wait their turn.
+  if (runningHeard_) return false;
+  runningHeard_ = true;
+  size_t done = 0;
+  try {
+    while (done < heardActions_.size()) {
+      const HeardAction& next = heardActions_[done];
+      if (next.group != 0 && !Heard(next.group, next.offset)) break;
+      // A group that blocked was heard as it played; one that did not is
+      // heard now (give or take a poll).
+      heardAt_ =
+          next.group == 0 ? next.began + Seconds(next.offset).count() : SecondsSinceMidnight();
+      // Taken out first: the action may add actions of its own.
+      std::function<void()> action = std::move(heardActions_[done].action);
+      ++done;
+      action();
+    }
+  } catch (...) {
+    heardActions_.erase(heardActions_.begin(), heardActions_.begin() + static_cast<long>(done));
+    runningHeard_ = false;
+    throw;
+  }
+  heardActions_.erase(heardActions_.begin(), heardActions_.begin() + static_cast<long>(done));
+  runningHeard_ = false;
+  if (done > 0) AfterHeard();
+  return done > 0;
+}
+
+void Platform::WaitHeard() {
+  WaitSoundHeard();
+  // Whatever is left was to follow sound that will not be heard now (the
+  // wait was cut short): it follows at once.
+  for (auto& a : heardActions_) a.group = 0;
+  RunHeard();
+}
+
+void Platform::DropSound() {
+  heardActions_.clear();
+  CutSound();
 }
 
 std::string Platform::WaitKey() {

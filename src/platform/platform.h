@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/disk/files.h"
 #include "platform/durations.h"
@@ -19,6 +20,12 @@
 namespace keylark {
 
 inline constexpr double kSilentFrequency = 32767;
+
+// One tone (or, at kSilentFrequency, a pause) of the tone generator.
+struct Tone {
+  double frequency;
+  Ticks length;
+};
 
 // Extended keys arrive as a zero byte followed by the PC scan code.
 namespace key {
@@ -69,6 +76,22 @@ class Platform {
   // Tone generator. Blocks for the duration; frequency 32767 is silence. A
   // negative duration is an illegal function call, as on the PC.
   void PlayTone(double frequency, Ticks length);
+  // The tones and pauses of one symbol of Morse, which the learner hears whole
+  // or, should the sound stall in it, hears again whole. Returns once they are
+  // queued: the sound may still be well ahead of what is heard.
+  void PlaySymbol(const std::vector<Tone>& tones);
+  // What the screen shows and what the keys mean follow the sound as heard,
+  // not as queued: `action` runs once the first `tones` tones of the last
+  // symbol or tone played have been heard (all of them when negative); at
+  // once where nothing is still to be heard.
+  void WhenHeard(std::function<void()> action, int tones = -1);
+  // In such an action: the clock when the sound reached its point.
+  double HeardAt() const { return heardAt_; }
+  // Waits until everything played has been heard, doing what was to follow.
+  void WaitHeard();
+  // Ends the sound still to be heard and what was to follow it (the learner
+  // left in the middle of a send).
+  void DropSound();
   // Music macro language string, played in the background.
   virtual void PlayMusic(const std::string& macro) = 0;
   virtual void Bell() = 0;
@@ -116,6 +139,19 @@ class Platform {
   virtual void ReportMouse(bool /*on*/) {}
   virtual void Wait() = 0;  // Idle without the checks
   virtual void Sound(double frequency, Ticks length) = 0;
+  // Plays tones as one group (see PlaySymbol) and returns a number for it that
+  // Heard knows, or 0 when the group is as good as heard once this returns
+  // (no sound, or a platform that blocks for the whole duration).
+  virtual uint64_t SoundGroup(const std::vector<Tone>& tones);
+  // Whether the sound has been heard up to `offset` into group `group`.
+  virtual bool Heard(uint64_t /*group*/, Ticks /*offset*/) { return true; }
+  // Waits until all of the sound has been heard, calling RunHeard meanwhile.
+  virtual void WaitSoundHeard() {}
+  virtual void CutSound() {}
+  // Runs the actions whose sound has been heard, in order; true when one ran.
+  bool RunHeard();
+  // Called after RunHeard has run actions: the screen has changed.
+  virtual void AfterHeard() {}
   // Throws EndProgram when the program must end at once whatever it is doing
   // (a termination signal, the keyboard gone). Checked at every key poll, wait
   // and tone.
@@ -142,6 +178,19 @@ class Platform {
   std::function<void()> ticker_;
   bool ticking_ = false;
   void Tick();
+
+  struct HeardAction {
+    uint64_t group;
+    Ticks offset;
+    double began;  // the clock when the group began to sound, where it blocked
+    std::function<void()> action;
+  };
+  double lastBegan_ = 0;
+  double heardAt_ = 0;
+  std::vector<HeardAction> heardActions_;
+  uint64_t lastGroup_ = 0;
+  std::vector<Tone> lastTones_;
+  bool runningHeard_ = false;
 
   // Mouse state: whether the device reports it, an input read ahead while a
   // burst of wheel notches was gathered, and the last click, which a second

@@ -35,6 +35,9 @@ constexpr double kLongSettleSeconds = 1.0;
 // the most.
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLastRetrySeconds = 4.0;
+constexpr double kSilence = 32767;
+// A sound server asks for samples at least this often while it plays.
+constexpr double kLongestRequestSeconds = 0.05;
 
 std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
   // The sound server's own library when a server runs (PulseAudio or
@@ -88,6 +91,14 @@ struct AudioOutput::Core {
   Counters counters;
   std::atomic<State> published{State::kOpening};
   std::atomic<bool> streaming{false};
+  // For the program's side, which must not wait on the mutex while it plays:
+  // the delay the sound system reports, its underruns, and the streams opened
+  // again.
+  std::atomic<double> latency{0.0};
+  std::atomic<uint64_t> underruns{0};
+  std::atomic<uint64_t> reopened{0};
+  bool reopenWanted = false;  // the program found the stream stalled
+  bool recovering = false;    // the program waits for sound: retry often
 
   void SetState(State s) {
     state = s;
@@ -115,6 +126,7 @@ struct AudioOutput::Core {
     wanted = false;
     ++counters.opens;
     counters.latencySeconds = stream->LatencySeconds();
+    latency.store(counters.latencySeconds);
     problem.clear();
     SetState(State::kReady);
     return true;
@@ -143,6 +155,7 @@ struct AudioOutput::Core {
     bool busy = false;  // sounding without a break since busySince
     Clock::time_point busySince;
     bool longBuffer = false;  // the stream has its long buffer since longSince
+    double shortLatency = 0;  // what the stream reported before
     Clock::time_point longSince;
   };
   Watch watch;
@@ -170,14 +183,17 @@ struct AudioOutput::Core {
       if (stream && !paused) {
         wake.wait_for(lock, std::chrono::milliseconds(100));
       } else if (!stream) {
-        wake.wait_until(lock, watch.nextTry, [&] { return stopping; });
+        wake.wait_until(lock, watch.nextTry, [&] { return stopping || reopenWanted; });
+        if (reopenWanted) watch.nextTry = Clock::now();
       } else {
-        wake.wait(lock, [&] { return stopping || wanted; });
+        wake.wait(lock, [&] { return stopping || wanted || reopenWanted; });
       }
       if (stopping) break;
       const auto now = Clock::now();
       if (!stream) {
         if (now >= watch.nextTry) Reopen(lock);
+      } else if (paused && reopenWanted) {
+        Reopen(lock);
       } else if (paused) {
         Resume(lock, now);
       } else {
@@ -215,12 +231,16 @@ struct AudioOutput::Core {
     ++counters.reopens;
     CloseStream(lock);
     if (stopping) return;
+    reopenWanted = false;
     if (OpenStream(lock)) {
       watch.backoff = kFirstRetrySeconds;
+      reopened.fetch_add(1);
     } else {
       SetState(State::kLost);
       watch.nextTry = Clock::now() + ClockSpan(watch.backoff);
-      watch.backoff = std::min(watch.backoff * 2, kLastRetrySeconds);
+      // While the program waits for sound, sound must come back as soon as
+      // the device does.
+      if (!recovering) watch.backoff = std::min(watch.backoff * 2, kLastRetrySeconds);
     }
     watch.lastPosition = engine.Position();
     watch.lastProgress = Clock::now();
@@ -255,7 +275,12 @@ struct AudioOutput::Core {
       watch.lastPosition = position;
       watch.lastProgress = now;
     }
-    if (stream->Failed() || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
+    // Until the server has granted the long buffer, it still reports the
+    // short one, which would put what is heard ahead of what is played.
+    const double reported = stream->LatencySeconds();
+    if (!watch.longBuffer || reported != watch.shortLatency) latency.store(reported);
+    underruns.store(counters.underruns + stream->Underruns());
+    if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
       // sound system sets going afresh.
       Reopen(lock);
@@ -308,6 +333,10 @@ struct AudioOutput::Core {
         now - watch.busySince > ClockSpan(kLongSendSeconds)) {
       engine.SetLead(longSeconds + kLongLeadMargin);
       if (engine.SamplesAhead() >= (longSeconds + kLongReadyMargin) * engine.SampleRate()) {
+        // The device takes the longer buffer at once: what is heard falls
+        // behind by as much.
+        watch.shortLatency = stream->LatencySeconds();
+        latency.store(longSeconds);
         stream->SetLongBuffer(true);
         watch.longBuffer = true;
         watch.longSince = now;
@@ -418,6 +447,7 @@ uint64_t AudioOutput::Position() const {
 bool AudioOutput::Lost() const {
   if (!core_) return false;
   if (core_->published.load() == State::kLost) return true;
+  if (recovering_ && Clock::now() - recoverSince_ > ClockSpan(kGiveUpSeconds)) return true;
   return gaveUp_ && core_->engine.Position() == gaveUpAt_;
 }
 
@@ -455,6 +485,9 @@ void AudioOutput::GiveUp() {
   gaveUp_ = true;
   gaveUpAt_ = core_->engine.Position();
   core_->engine.Abandon();
+  // What was to be heard went by in silence.
+  sent_.clear();
+  heardThrough_ = nextGroup_ - 1;
 }
 
 void AudioOutput::SilentWait(double seconds, const std::function<bool()>& interrupted) {
@@ -491,22 +524,42 @@ void AudioOutput::QueueTune(const std::string& name, const std::vector<ToneSegme
 
 void AudioOutput::PlayTone(double frequency, Seconds length,
                            const std::function<bool()>& interrupted) {
-  const double seconds = length.count();
-  if (seconds <= 0) return;
-  if (!Audible()) {
+  PlayGroup({{frequency, length}}, interrupted);
+}
+
+uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
+                                const std::function<bool()>& interrupted) {
+  double seconds = 0;
+  for (const auto& t : tones) seconds += t.seconds.count();
+  if (seconds <= 0) return 0;
+  const uint64_t id = nextGroup_++;
+  if (!core_ || !Audible() || !core_->engine.PushGroup(tones, id)) {
+    if (core_ && !gaveUp_) GiveUp();
     SilentWait(seconds, interrupted);
-    return;
+    heardThrough_ = id;
+    return 0;
   }
   ToneEngine& engine = core_->engine;
-  if (!engine.Push({frequency, length})) {
-    GiveUp();
-    SilentWait(seconds, interrupted);
-    return;
+  PruneHeard();
+  if (sent_.empty()) {
+    // From silence the card may take a while to start; a stall counts from
+    // its first request.
+    moving_ = Streaming();
+    sendFrom_ = engine.Position();
+    lastPosition_ = engine.Position();
+    lastProgress_ = Clock::now();
+    underrunsSeen_ = core_->underruns.load();
   }
-  Demand();
+  double sounding = 0;
+  double elapsed = 0;
+  for (const auto& t : tones) {
+    elapsed += t.seconds.count();
+    if (!IsSilence(t.frequency)) sounding = elapsed;
+  }
   const double rate = engine.SampleRate();
-  uint64_t lastPosition = engine.Position();
-  auto lastProgress = Clock::now();
+  sent_.push_back(
+      {id, tones, SamplesIn(Seconds(seconds), rate), SamplesIn(Seconds(sounding), rate)});
+  Demand();
   for (;;) {
     // Return while the next tone can still join this one seamlessly: the
     // card must not reach the end of what is queued before the caller is back
@@ -516,25 +569,179 @@ void AudioOutput::PlayTone(double frequency, Seconds length,
                   engine.Lead()}) *
         rate;
     const double ahead = engine.SamplesAhead() - engine.EdgeSamples() - lead;
-    if (ahead <= 0) return;
-    if (interrupted()) return;
-    const State s = core_->published.load();
-    const auto now = Clock::now();
-    const uint64_t position = engine.Position();
-    if (position != lastPosition) {
-      lastPosition = position;
-      lastProgress = now;
-    } else if (s == State::kOff || s == State::kLost ||
-               now - lastProgress > ClockSpan(kGiveUpSeconds)) {
-      // The device does not answer: the program goes on in silence, taking
-      // the time of what was still to sound.
-      GiveUp();
+    if (ahead <= 0 || interrupted()) return id;
+    if (!KeepPlaying(interrupted)) {
+      // The device is gone: the program goes on in silence, taking the time
+      // of what was still to sound.
       SilentWait(ahead / rate, interrupted);
-      return;
+      return id;
     }
     std::this_thread::sleep_for(
         std::min<Clock::duration>(ClockSpan(ahead / rate), std::chrono::milliseconds(10)));
   }
+}
+
+double AudioOutput::HeardPosition() const {
+  // The server asks for samples when it has played a request's worth: until
+  // the next request what it holds shrinks, and what is heard goes on.
+  const ToneEngine& engine = core_->engine;
+  const double rate = engine.SampleRate();
+  const double since = std::chrono::duration<double>(Clock::now().time_since_epoch()).count() -
+                       std::chrono::duration<double>(Clock::duration(engine.RenderedAt())).count();
+  // Only as long as a request of a running stream lasts: a card that is
+  // overdue may have stopped anywhere since, so nothing more counts as heard
+  // (the cut symbol is then sent again rather than taken as heard).
+  const double request =
+      std::min(static_cast<double>(engine.LargestBuffer()) / rate, kLongestRequestSeconds);
+  const double glide = since <= request ? std::max(since, 0.0) : 0.0;
+  return static_cast<double>(engine.Position()) - (core_->latency.load() - glide) * rate;
+}
+
+void AudioOutput::PruneHeard() {
+  // Until what was cut has been sent again, the card's clock runs on silence
+  // on a new stream: nothing is heard meanwhile.
+  if (recovering_) return;
+  ToneEngine::Placed placed{};
+  while (core_->engine.TakePlaced(placed)) {
+    for (auto& s : sent_) {
+      if (s.id == placed.group) s.start = placed.start;
+    }
+  }
+  const double heard = HeardPosition();
+  while (!sent_.empty() && sent_.front().start >= 0 &&
+         sent_.front().start + sent_.front().samples <= heard) {
+    heardThrough_ = sent_.front().id;
+    sent_.pop_front();
+  }
+}
+
+bool AudioOutput::Heard(uint64_t group, Seconds offset) {
+  if (!core_ || group <= heardThrough_) return true;
+  PruneHeard();
+  for (const auto& s : sent_) {
+    if (s.id == group) {
+      return !recovering_ && s.start >= 0 &&
+             HeardPosition() >= s.start + SamplesIn(offset, core_->engine.SampleRate());
+    }
+  }
+  return true;
+}
+
+void AudioOutput::WaitHeard(const std::function<bool()>& interrupted) {
+  if (!core_) return;
+  for (PruneHeard(); !sent_.empty(); PruneHeard()) {
+    if (interrupted() || !KeepPlaying(interrupted)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void AudioOutput::Cut() {
+  if (!core_) return;
+  core_->engine.Abandon();
+  sent_.clear();
+  heardThrough_ = nextGroup_ - 1;
+}
+
+bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
+  const auto now = Clock::now();
+  const uint64_t position = core_->engine.Position();
+  if (position != lastPosition_) {
+    moving_ = true;
+    lastPosition_ = position;
+    lastProgress_ = now;
+  }
+  // The server ran dry while it played: what it played late came with a gap.
+  const uint64_t underruns = core_->underruns.load();
+  // (A stream that has just started may report one as it fills.)
+  const bool underran = underruns != underrunsSeen_ && moving_ &&
+                        position > sendFrom_ + static_cast<uint64_t>(core_->engine.SampleRate());
+  underrunsSeen_ = underruns;
+  const State s = core_->published.load();
+  const double largest =
+      3.0 * static_cast<double>(core_->engine.LargestBuffer()) / core_->engine.SampleRate();
+  const double stallAfter = moving_ ? std::max(kStallDetectSeconds, largest) : kGiveUpSeconds;
+  if (!underran && s != State::kOff && s != State::kLost &&
+      now - lastProgress_ < ClockSpan(stallAfter)) {
+    return true;
+  }
+  if (!moving_) {
+    // A device that never started to play: the program goes on without it.
+    GiveUp();
+    return false;
+  }
+  return Recover(interrupted);
+}
+
+bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
+  // What was heard up to the stall stays heard; the rest goes again, from the
+  // first symbol not heard whole. What the device still holds is dropped with
+  // its stream, so that nothing after that symbol is heard twice.
+  PruneHeard();
+  // A symbol whose last tone was heard to its end needs only its pause.
+  const double heard = HeardPosition() - core_->engine.EdgeSamples() / 2;
+  while (!sent_.empty() && sent_.front().start >= 0 &&
+         sent_.front().start + sent_.front().sounding <= heard) {
+    heardThrough_ = sent_.front().id;
+    sent_.pop_front();
+  }
+  core_->engine.Abandon();
+  if (!WaitForSoundBack(interrupted)) {
+    recovering_ = false;
+    GiveUp();
+    return false;
+  }
+  recovering_ = false;
+  Resend();
+  moving_ = false;
+  lastPosition_ = core_->engine.Position();
+  lastProgress_ = Clock::now();
+  underrunsSeen_ = core_->underruns.load();
+  return true;
+}
+
+bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted) {
+  const uint64_t reopened = core_->reopened.load();
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->reopenWanted = true;
+    core_->recovering = true;
+    core_->wake.notify_all();
+  }
+  recovering_ = true;
+  recoverSince_ = Clock::now();
+  bool opened = false;
+  uint64_t from = 0;
+  bool back = false;
+  while (!back && !interrupted() && Clock::now() - recoverSince_ < ClockSpan(goneSeconds_)) {
+    if (!opened && core_->reopened.load() > reopened && core_->published.load() == State::kReady) {
+      opened = true;
+      from = core_->engine.Position();
+      Demand();
+    }
+    back = opened && core_->engine.Position() != from;
+    if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  core_->recovering = false;
+  return back;
+}
+
+void AudioOutput::Resend() {
+  ToneEngine& engine = core_->engine;
+  if (sent_.empty()) return;
+  // The pause the first group ends with (a symbol's gap) goes before it, so
+  // that it is heard apart from what was cut.
+  double pause = 0;
+  const auto& first = sent_.front().tones;
+  for (auto t = first.rbegin(); t != first.rend() && IsSilence(t->frequency); ++t) {
+    pause += t->seconds.count();
+  }
+  if (pause > 0) engine.Push({kSilence, Seconds(pause)});
+  for (auto& s : sent_) {
+    s.start = -1.0;
+    if (!engine.PushGroup(s.tones, s.id)) break;
+  }
+  Demand();
 }
 
 }  // namespace keylark

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,22 @@ class AudioOutput {
   // Plays and blocks for the duration. `interrupted` is asked now and then; when
   // it answers true the wait ends early.
   void PlayTone(double frequency, Seconds length, const std::function<bool()>& interrupted);
+  // Plays tones that belong together (a symbol of Morse): the card takes them
+  // all at once, so that their timing holds, and should the output stall while
+  // they are heard, they are sent again whole once it plays again, after a
+  // pause as long as the one they end with. Blocks like PlayTone; returns the
+  // group's number for Heard, or 0 when it went by in silence.
+  uint64_t PlayGroup(const std::vector<ToneSegment>& tones,
+                     const std::function<bool()>& interrupted);
+  // Whether the sound has been heard up to `offset` into a group: the card's
+  // samples played, less the delay the sound system reports.
+  bool Heard(uint64_t group, Seconds offset);
+  // Blocks until everything played has been heard (or `interrupted`).
+  void WaitHeard(const std::function<bool()>& interrupted);
+  // Drops what is still to be heard.
+  void Cut();
+  // How long a caller waits for a stalled device (kGoneSeconds unless set).
+  void SetPatience(double seconds) { goneSeconds_ = seconds; }
   // Queues tones without waiting for them (background music, the bell).
   void Queue(const std::vector<ToneSegment>& tones);
   // Queues a tune; the same tune arriving while it still sounds replaces it.
@@ -101,9 +118,15 @@ class AudioOutput {
   // stalls end by themselves (a busy or stopped server, a device waking from
   // suspension), and a new stream would only start later.
   static constexpr double kStallSeconds = 3.0;
-  // A caller waits this long at most for a device that does not answer; then
-  // it goes on in silence until the device plays again.
+  // A device that has not started to play this long after it was asked to has
+  // stalled; the user is told once a stall has lasted this long.
   static constexpr double kGiveUpSeconds = 2.5;
+  // A device that played and has not asked for samples for this long, or for
+  // three of its largest requests, has stalled: the server ran dry.
+  static constexpr double kStallDetectSeconds = 0.3;
+  // A caller waits this long at most for a stalled device to play again; then
+  // it goes on in silence until the device plays again.
+  static constexpr double kGoneSeconds = 30.0;
 
  private:
   struct Core;
@@ -112,6 +135,16 @@ class AudioOutput {
   void Demand();
   void GiveUp();
   void SilentWait(double seconds, const std::function<bool()>& interrupted);
+  // Sound heard so far, in samples on the card's timeline.
+  double HeardPosition() const;
+  void PruneHeard();
+  // Watches the card while the program waits for it; after a stall, waits for
+  // sound to come back and sends again what was not heard. False when the
+  // device is gone (the caller goes on in silence).
+  bool KeepPlaying(const std::function<bool()>& interrupted);
+  bool Recover(const std::function<bool()>& interrupted);
+  bool WaitForSoundBack(const std::function<bool()>& interrupted);
+  void Resend();
 
   // Shared with the worker thread, which may outlive this object when it is
   // stuck in a device that does not answer.
@@ -123,6 +156,28 @@ class AudioOutput {
   bool gaveUp_ = false;
   uint64_t gaveUpAt_ = 0;
   std::chrono::steady_clock::time_point silentEnd_{};
+
+  // Groups queued and not yet heard whole, oldest first, with where the card
+  // placed them (-1 until it has).
+  struct Sent {
+    uint64_t id;
+    std::vector<ToneSegment> tones;
+    double samples;
+    double sounding;  // samples to the end of its last tone
+    double start = -1.0;
+  };
+  std::deque<Sent> sent_;
+  uint64_t nextGroup_ = 1;
+  uint64_t heardThrough_ = 0;  // every group up to this one is heard (or gone)
+  // The card's progress as the program last saw it.
+  uint64_t lastPosition_ = 0;
+  std::chrono::steady_clock::time_point lastProgress_{};
+  bool moving_ = false;  // the card has asked for samples since the queue was empty
+  uint64_t underrunsSeen_ = 0;
+  uint64_t sendFrom_ = 0;  // the card's position when the queue was last empty
+  bool recovering_ = false;
+  double goneSeconds_ = kGoneSeconds;
+  std::chrono::steady_clock::time_point recoverSince_{};
 };
 
 }  // namespace keylark

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "bench/analysis.h"
@@ -23,12 +25,16 @@ const auto kNever = [] { return false; };
 // What a virtual card received, and the card itself for putting in faults.
 class Recorder {
  public:
-  Recorder() {
+  // `buffer`: seconds a server holds before the card plays them.
+  explicit Recorder(double buffer = 0.0) {
     auto card = std::make_unique<VirtualCard>([this](const float* data, size_t n) {
       std::lock_guard<std::mutex> lock(mutex_);
       samples_.insert(samples_.end(), data, data + n);
     });
+    card->SetBuffer(buffer);
     card_ = card.get();
+    // A device gone for good is given up sooner than in a real run.
+    audio_.SetPatience(4.0);
     audio_.Start(std::move(card));
   }
   AudioOutput& Audio() { return audio_; }
@@ -111,6 +117,7 @@ TEST(AudioOutput, ACardThatStopsIsGivenUpInsteadOfHangingTheProgram) {
   bool release = false;
   int calls = 0;
   AudioOutput audio;
+  audio.SetPatience(3.0);
   audio.OpenVirtual([&](const float*, size_t) {
     std::unique_lock<std::mutex> lock(m);
     if (++calls > 2) released.wait(lock, [&] { return release; });
@@ -125,36 +132,82 @@ TEST(AudioOutput, ACardThatStopsIsGivenUpInsteadOfHangingTheProgram) {
   audio.Close();
 }
 
-TEST(AudioOutput, ASendGoesOnAudiblyAfterTheCardStallsForAWhile) {
-  Recorder r;
-  ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
-  const double dit = 0.03;
-  std::thread stall([&] {
-    // The card stops asking for samples in the middle of the send.
-    Recorder::Eventually([&] { return !KeyChanges(r.Samples()).empty(); });
-    r.Card().Hold(true);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    r.Card().Hold(false);
-  });
-  PlayDits(r.Audio(), 30, dit);
-  stall.join();
-  EXPECT_FALSE(r.Audio().Lost());
-  EXPECT_EQ(r.Audio().Stats().reopens, 0);
-  // Every dit was heard, whole and in time: the stall only held the send up.
-  ExpectEvenDits(KeyChanges(r.Samples()), 30, dit);
+// Marks and spaces of what was heard, in dits.
+std::vector<double> Lengths(const std::vector<double>& changes, double dit) {
+  std::vector<double> out;
+  for (size_t k = 1; k < changes.size(); ++k) out.push_back((changes[k] - changes[k - 1]) / dit);
+  return out;
+}
+
+TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
+  // A server that holds 0.3 s and then stops taking samples for a while: the
+  // listener hears the symbol it was in cut off. Longer than the program
+  // once waited for a silent device, too: nothing due meanwhile is dropped.
+  for (const double stall : {1.0, 3.0}) {
+    Recorder r(0.3);
+    ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
+    const double dit = 0.02;
+    const int count = 8;
+    // The letter O: three dahs, each followed by a dit of silence, then the
+    // two dits that end a symbol.
+    const std::vector<ToneSegment> o = {{600, Seconds(3 * dit)},  {32767, Seconds(dit)},
+                                        {600, Seconds(3 * dit)},  {32767, Seconds(dit)},
+                                        {600, Seconds(3 * dit)},  {32767, Seconds(dit)},
+                                        {32767, Seconds(2 * dit)}};
+    std::thread hold([&] {
+      // Into the second element of the second symbol, as heard.
+      Recorder::Eventually([&] {
+        const std::vector<float> heard = r.Samples();
+        const auto first =
+            std::find_if(heard.begin(), heard.end(), [](float x) { return std::abs(x) > 0.01F; });
+        return heard.end() - first > static_cast<long>((15 + 5.5) * dit * kRate);
+      });
+      r.Card().Hold(true);
+      std::this_thread::sleep_for(Seconds(stall));
+      r.Card().Hold(false);
+    });
+    for (int k = 0; k < count; ++k) r.Audio().PlayGroup(o, kNever);
+    r.Audio().WaitHeard(kNever);
+    hold.join();
+    EXPECT_FALSE(r.Audio().Lost());
+    // Read back: a whole symbol is three dahs of exactly three dits, a dit
+    // apart; symbols are further apart. The one cut off is heard in part,
+    // and then again whole.
+    const std::vector<double> len = Lengths(KeyChanges(r.Samples()), dit * kRate);
+    auto exactly = [&](double value, double dits) {
+      return std::abs(value - dits) * dit * kRate <= 1.0;
+    };
+    std::string heard;
+    for (size_t k = 0; k < len.size(); k += 2) {
+      heard += exactly(len[k], 3) ? '-' : '?';
+      if (k + 1 == len.size()) break;
+      if (len[k + 1] >= 2) {
+        heard += ' ';
+      } else if (!exactly(len[k + 1], 1)) {
+        heard += ',';
+      }
+    }
+    std::istringstream symbols(heard);
+    int whole = 0;
+    int cut = 0;
+    for (std::string symbol; symbols >> symbol;) ++(symbol == "---" ? whole : cut);
+    EXPECT_LE(cut, 1) << "stall " << stall << " s: " << heard;
+    EXPECT_EQ(whole, count) << "stall " << stall << " s: " << heard;
+    EXPECT_EQ(r.Audio().Stats().reopens, 1);
+  }
 }
 
 TEST(AudioOutput, AStreamThatNeverAnswersAgainIsReopenedAndSoundComesBack) {
   Recorder r;
   ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
   r.Card().KillOpenStreams();
-  // The program does not wait for the dead stream for ever: it goes on in
-  // silence and says so.
+  // The program waits for the dead stream no longer than it takes to open a
+  // new one, and the tone is heard there.
   r.Audio().PlayTone(600, Seconds(0.2), kNever);
-  EXPECT_TRUE(r.Audio().Lost());
-  EXPECT_FALSE(r.Audio().Available());
-  ASSERT_TRUE(Recorder::Eventually([&] { return r.Card().Opens() == 2; }));
-  ASSERT_TRUE(Recorder::Eventually([&] { return !r.Audio().Lost(); }));
+  r.Audio().WaitHeard(kNever);
+  EXPECT_FALSE(r.Audio().Lost());
+  EXPECT_EQ(r.Card().Opens(), 2);
+  EXPECT_EQ(KeyChanges(r.Samples()).size(), 2U);
   r.Clear();
   const double dit = 0.04;
   PlayDits(r.Audio(), 5, dit);

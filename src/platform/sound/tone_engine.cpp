@@ -12,7 +12,7 @@ constexpr uint64_t kBusy = ~uint64_t{0};
 ToneEngine::ToneEngine(double sampleRate, double edgeSeconds) : synth_(sampleRate, edgeSeconds) {
   // Far more tones than are ever queued at once: the card's thread must never
   // allocate.
-  synth_.Reserve(256, true);
+  synth_.Reserve(1024, true);
   silentSince_.store(0, std::memory_order_relaxed);
 }
 
@@ -24,6 +24,28 @@ bool ToneEngine::Push(const ToneSegment& segment, uint32_t tune, bool tuneStart)
                            SamplesIn(segment.seconds, synth_.SampleRate()),
                        std::memory_order_release);
   return true;
+}
+
+bool ToneEngine::PushGroup(const std::vector<ToneSegment>& segments, uint64_t group) {
+  if (segments.empty()) return true;
+  if (queue_.write_available() < segments.size()) return false;
+  const uint32_t epoch = epoch_.load(std::memory_order_relaxed);
+  double samples = 0;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    Command c{segments[i].frequency, segments[i].seconds.count(), epoch, 0, false};
+    c.group = group;
+    c.groupSize = i == 0 ? static_cast<uint32_t>(segments.size()) : 1;
+    c.groupStart = i == 0;
+    queue_.push(c);
+    samples += SamplesIn(segments[i].seconds, synth_.SampleRate());
+  }
+  pushedSamples_.store(pushedSamples_.load(std::memory_order_relaxed) + samples,
+                       std::memory_order_release);
+  return true;
+}
+
+bool ToneEngine::TakePlaced(Placed& placed) {
+  return placed_.pop(placed);
 }
 
 void ToneEngine::Abandon() {
@@ -80,6 +102,9 @@ void ToneEngine::Place(const Command& c) {
   afterPause_ = IsSilence(c.frequency);
   const double start = std::max(synth_.TimelineEnd(), from);
   synth_.Append({c.frequency, Seconds(c.seconds)}, from);
+  // The program learns where its group begins; should the queue back to it
+  // be full, it treats the group as unplaced (and so as not yet heard).
+  if (c.group != 0 && c.groupStart) placed_.push(Placed{c.group, start});
   if (c.tune != 0) {
     if (tuneStart_ < 0) tuneStart_ = start;
     tuneEnd_ = synth_.TimelineEnd();
@@ -100,7 +125,10 @@ void ToneEngine::Render(float* out, size_t frames) {
   catchUpEpoch();
   double taken = takenSamples_.load(std::memory_order_relaxed);
   Command c{};
-  while (queue_.pop(c)) {
+  // A group is taken whole: while part of it is still being pushed, the card
+  // waits for it at the end of its timeline like for any late tone.
+  while (queue_.read_available() > 0 && queue_.front().groupSize <= queue_.read_available() &&
+         queue_.pop(c)) {
     if (c.epoch != seenEpoch_) catchUpEpoch();
     if (c.epoch == seenEpoch_) Place(c);
     taken += SamplesIn(Seconds(c.seconds), synth_.SampleRate());
@@ -115,6 +143,8 @@ void ToneEngine::Render(float* out, size_t frames) {
   } else {
     silentSince_.store(kBusy, std::memory_order_release);
   }
+  renderedAt_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                    std::memory_order_release);
   position_.store(synth_.Position(), std::memory_order_release);
 }
 

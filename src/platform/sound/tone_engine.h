@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <boost/lockfree/spsc_queue.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/sound/synth.h"
 
@@ -27,6 +29,18 @@ class ToneEngine {
   // its identity: a tune that arrives while the same tune is still sounding,
   // with nothing queued after it, replaces it instead of following it.
   bool Push(const ToneSegment& segment, uint32_t tune = 0, bool tuneStart = false);
+  // Queues segments that the card takes all at once or not at all, so that a
+  // program held up between them cannot leave a gap inside (a symbol of Morse
+  // keeps its timing). `group` (not 0) names them: where the card placed
+  // their start on its timeline comes back through TakePlaced. False when the
+  // queue has no room for them all.
+  bool PushGroup(const std::vector<ToneSegment>& segments, uint64_t group);
+  struct Placed {
+    uint64_t group;
+    double start;  // samples on the card's timeline
+  };
+  // The next group the card has placed since the last call; false when none.
+  bool TakePlaced(Placed& placed);
   // Drops everything queued or still to sound: the program has stopped
   // waiting for the card and goes on without it.
   void Abandon();
@@ -48,6 +62,8 @@ class ToneEngine {
   double SampleRate() const { return synth_.SampleRate(); }
   double EdgeSamples() const { return synth_.EdgeSamples(); }
   uint64_t Position() const { return position_.load(std::memory_order_acquire); }
+  // When the card last took samples, on the steady clock (nanoseconds).
+  int64_t RenderedAt() const { return renderedAt_.load(std::memory_order_acquire); }
   // The largest buffer the card has asked for at once since the last reset.
   size_t LargestBuffer() const { return largestBuffer_.load(std::memory_order_relaxed); }
   void ResetLargestBuffer() { largestBuffer_.store(0, std::memory_order_relaxed); }
@@ -70,12 +86,17 @@ class ToneEngine {
     uint32_t epoch;
     uint32_t tune;
     bool tuneStart;
+    uint64_t group = 0;
+    uint32_t groupSize = 1;  // commands the card takes at once, from this one
+    bool groupStart = false;
   };
   void Place(const Command& c);
 
   boost::lockfree::spsc_queue<Command, boost::lockfree::capacity<1024>> queue_;
+  boost::lockfree::spsc_queue<Placed, boost::lockfree::capacity<1024>> placed_;
   std::atomic<uint32_t> epoch_{0};
   std::atomic<uint64_t> position_{0};
+  std::atomic<int64_t> renderedAt_{0};
   std::atomic<size_t> largestBuffer_{0};
   std::atomic<uint64_t> lateTones_{0};
   // Sums of the lengths pushed and taken (in samples), so that the program

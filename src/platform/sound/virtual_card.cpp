@@ -1,6 +1,8 @@
 #include "platform/sound/virtual_card.h"
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -39,7 +41,9 @@ class VirtualCard::Stream : public SoundStream {
   }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
-    return static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;
+    return card_.bufferSeconds_ > 0
+               ? card_.bufferSeconds_
+               : static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;
   }
 
  private:
@@ -48,15 +52,30 @@ class VirtualCard::Stream : public SoundStream {
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(static_cast<double>(card_.frames_) / engine.SampleRate()));
     auto next = std::chrono::steady_clock::now();
+    // What the server holds before the device plays it.
+    std::deque<float> held(static_cast<size_t>(card_.bufferSeconds_ * engine.SampleRate()), 0.0F);
+    const bool buffered = !held.empty();
     for (;;) {
+      bool dry = false;
       {
         std::unique_lock<std::mutex> lock(card_.mutex_);
         card_.changed_.wait(lock, [&] {
-          return stop_ || (!card_.held_ && !paused_ && card_.generation_ == generation);
+          return stop_ || (buffered && card_.held_ && !paused_) ||
+                 (!card_.held_ && !paused_ && card_.generation_ == generation);
         });
         if (stop_) return;
+        dry = card_.held_;
       }
-      engine.Render(buffer.data(), buffer.size());
+      if (dry) {
+        std::fill(buffer.begin(), buffer.end(), 0.0F);
+      } else {
+        engine.Render(buffer.data(), buffer.size());
+      }
+      if (buffered && !dry) {
+        held.insert(held.end(), buffer.begin(), buffer.end());
+        std::copy_n(held.begin(), buffer.size(), buffer.begin());
+        held.erase(held.begin(), held.begin() + static_cast<long>(buffer.size()));
+      }
       {
         std::lock_guard<std::mutex> lock(card_.mutex_);
         if (card_.sink_) card_.sink_(buffer.data(), buffer.size());

@@ -28,6 +28,11 @@ class VirtualCard : public SoundDriver {
   // While held, no stream asks for samples (a sound server stopped for a
   // while); released, they go on where they were.
   void Hold(bool held);
+  // A device behind a sound server: each stream holds `seconds` of samples
+  // before the sink hears them (and reports that as its latency), drops what
+  // it holds when closed, and while held the sink hears silence, as from a
+  // device that ran dry. Before the first stream opens.
+  void SetBuffer(double seconds) { bufferSeconds_ = seconds; }
   // Streams open now stop asking for samples for good, until they are closed.
   void KillOpenStreams();
   // Opening fails while refused (the device has gone).
@@ -44,6 +49,7 @@ class VirtualCard : public SoundDriver {
   class Stream;
   Sink sink_;
   size_t frames_;
+  double bufferSeconds_ = 0.0;
   std::mutex mutex_;  // guards the sink's calls and the fault flags below
   std::condition_variable changed_;
   bool held_ = false;

@@ -94,10 +94,32 @@ void TerminalPlatform::Wait() {
 }
 
 void TerminalPlatform::Sound(double frequency, Ticks length) {
+  SoundGroup({{frequency, length}});
+}
+
+uint64_t TerminalPlatform::SoundGroup(const std::vector<Tone>& tones) {
   terminal_.Draw(Screen(), !CtrlCIsKey());
   StartSound();
   TendSound();
-  audio_.PlayTone(frequency, length, [] { return Terminal::StopSignal() != 0; });
+  std::vector<ToneSegment> segments;
+  segments.reserve(tones.size());
+  for (const Tone& t : tones) segments.push_back({t.frequency, Seconds(t.length)});
+  return audio_.PlayGroup(segments, [this] { return WhileSounding(); });
+}
+
+void TerminalPlatform::WaitSoundHeard() {
+  audio_.WaitHeard([this] { return WhileSounding(); });
+}
+
+bool TerminalPlatform::WhileSounding() {
+  // RunHeard draws what it changed; a sound notice is drawn here.
+  const bool told = TendSound();
+  if (!RunHeard() && told) terminal_.Draw(Screen(), !CtrlCIsKey());
+  return Terminal::StopSignal() != 0;
+}
+
+void TerminalPlatform::AfterHeard() {
+  terminal_.Draw(Screen(), !CtrlCIsKey());
 }
 
 void TerminalPlatform::PlayMusic(const std::string& macro) {

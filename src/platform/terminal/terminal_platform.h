@@ -32,6 +32,11 @@ class TerminalPlatform : public Platform {
   void ReportMouse(bool on) override { terminal_.ReportMouse(on); }
   void Wait() override;
   void Sound(double frequency, Ticks length) override;
+  uint64_t SoundGroup(const std::vector<Tone>& tones) override;
+  bool Heard(uint64_t group, Ticks offset) override { return audio_.Heard(group, offset); }
+  void WaitSoundHeard() override;
+  void CutSound() override { audio_.Cut(); }
+  void AfterHeard() override;
   void CheckEnd() override;
 
  private:
@@ -39,6 +44,8 @@ class TerminalPlatform : public Platform {
   void StartSound();
   // Tells the user what became of sound; true when a notice was given.
   bool TendSound();
+  // Asked now and then while a tone sounds: the screen follows the sound.
+  bool WhileSounding();
   Terminal terminal_;
   AudioOutput audio_;
   AudioOptions audioOptions_;

@@ -278,10 +278,10 @@ class PulseStream : public SoundStream {
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = bytes(longBuffer ? longSeconds_ : kTargetSeconds);
     // A stream starts once its buffer is full, so that its first tone is
-    // whole. In a long send the stream never waits to fill again: should the
-    // server run dry all the same, it skips what came late instead of
-    // delaying everything after it, and the timing holds.
-    attr.prebuf = longBuffer ? 0 : static_cast<uint32_t>(-1);
+    // whole, and should the server run dry, it waits to fill again: what
+    // comes late is played late, never skipped (the program sends again the
+    // symbol the wait cut).
+    attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = bytes(longBuffer ? kLongRequestSeconds : kRequestSeconds);
     attr.fragsize = static_cast<uint32_t>(-1);
     return attr;

@@ -1,0 +1,232 @@
+// The sender on a sound output that holds a long buffer, as a sound server
+// does: what the learner sees and what the keys mean must wait for the sound
+// to be heard, and every symbol must be heard whole.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "bench/analysis.h"
+#include "core/frame.h"
+#include "morse/alphabet.h"
+#include "morse/sender.h"
+#include "platform/headless/audio_headless.h"
+#include "platform/sound/virtual_card.h"
+#include "scenarios/support.h"
+
+namespace keylark {
+namespace {
+
+constexpr double kRate = Synthesizer::kDefaultSampleRate;
+constexpr double kServerBuffer = 0.3;  // seconds the virtual server holds
+
+// The headless PC on that card, telling when it hands a key to the program.
+class ListeningPlatform : public AudioHeadlessPlatform {
+ public:
+  using AudioHeadlessPlatform::AudioHeadlessPlatform;
+  std::function<void()> onKey;
+  // A program too busy to feed the sound: it comes back this late from
+  // every symbol it plays.
+  double lateSeconds = 0;
+
+ protected:
+  uint64_t SoundGroup(const std::vector<Tone>& tones) override {
+    const uint64_t group = AudioHeadlessPlatform::SoundGroup(tones);
+    if (lateSeconds > 0) std::this_thread::sleep_for(Seconds(lateSeconds));
+    return group;
+  }
+  Input ReadInput() override {
+    Input in = AudioHeadlessPlatform::ReadInput();
+    if (!in.key.empty() && onKey) onKey();
+    return in;
+  }
+};
+
+// A program on a virtual card behind a server buffer, with what the card's
+// listener heard (every sample, in order) and how much of it so far.
+class Listener {
+ public:
+  explicit Listener(double buffer = kServerBuffer) {
+    auto card = std::make_unique<VirtualCard>([this](const float* data, size_t n) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      samples_.insert(samples_.end(), data, data + n);
+      heard_ += n;
+    });
+    card->SetBuffer(buffer);
+    card_ = card.get();
+    audio_.Start(std::move(card));
+    BuildTables(st);
+    std::string scheme = "COL";
+    ApplyColourScheme(st, scheme);
+  }
+  ~Listener() { audio_.Close(); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  std::vector<float> Samples() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return samples_;
+  }
+  size_t HeardSamples() const { return heard_.load(); }
+  VirtualCard& Card() { return *card_; }
+
+  AudioOutput audio_;
+  ListeningPlatform pc{audio_};
+  ProgramState st{pc};
+
+ private:
+  std::mutex mutex_;
+  std::vector<float> samples_;
+  std::atomic<size_t> heard_{0};
+  VirtualCard* card_ = nullptr;
+};
+
+// What was heard, read back as Morse: symbols of '.' and '-' and the sample
+// where each ends (its last key-up), with every element and gap inside a
+// symbol measured against the dit.
+struct ReadBack {
+  std::vector<std::string> symbols;
+  std::vector<double> ends;
+  std::vector<std::string> faults;  // elements or gaps inside a symbol off
+};
+
+ReadBack Read(const std::vector<float>& samples, double ditSeconds) {
+  const std::vector<double> c = HalfCrossings(Envelope(samples), Synthesizer::kAmplitude / 2);
+  const double dit = ditSeconds * kRate;
+  ReadBack r;
+  std::string symbol;
+  for (size_t k = 0; k + 1 < c.size(); k += 2) {
+    const double mark = (c[k + 1] - c[k]) / dit;
+    symbol += mark < 2 ? '.' : '-';
+    if (std::abs(mark - std::round(mark)) * dit > 2.0 || (mark > 1.5 && mark < 2.5)) {
+      r.faults.push_back("mark of " + std::to_string(mark) + " dits at " + std::to_string(c[k]));
+    }
+    const double space = k + 2 < c.size() ? (c[k + 2] - c[k + 1]) / dit : 1e9;
+    if (space >= 2) {
+      r.symbols.push_back(symbol);
+      r.ends.push_back(c[k + 1]);
+      symbol.clear();
+    } else if (std::abs(space - 1) * dit > 2.0) {
+      r.faults.push_back("gap of " + std::to_string(space) + " dits at " +
+                         std::to_string(c[k + 1]));
+    }
+  }
+  return r;
+}
+
+std::string Patterns(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    for (char e : PatternOf(ch)) out += e == 'i' ? '.' : '-';
+    out += ' ';
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& symbols) {
+  std::string out;
+  for (const auto& s : symbols) out += s + ' ';
+  return out;
+}
+
+double DitSeconds(ProgramState& st) {
+  return Seconds(Ticks(st.Settings.ElementTicks)).count();
+}
+
+TEST(SenderOnASoundServer, TheEndOfASendWaitsForItsLastSample) {
+  Listener l;
+  SendMode mode = SendMode::SoundOnly;
+  SendMorseText(l.st, "PARIS", mode);
+  // Whatever comes after the send (a prompt, a test's time) comes once the
+  // last tone has been heard whole.
+  const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+  EXPECT_EQ(Joined(r.symbols), Patterns("PARIS"));
+  EXPECT_TRUE(r.faults.empty()) << r.faults.front();
+}
+
+TEST(SenderOnASoundServer, AStarvedFeederDelaysTheNextSymbolAndNeverCutsOne) {
+  Listener l;
+  // Longer than all the sound queued ahead: the card runs dry after each
+  // symbol played.
+  l.pc.lateSeconds = 0.5;
+  SendMode mode = SendMode::SoundOnly;
+  SendMorseText(l.st, "PARIS", mode);
+  const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+  EXPECT_EQ(Joined(r.symbols), Patterns("PARIS"));
+  EXPECT_TRUE(r.faults.empty()) << r.faults.front();
+}
+
+TEST(SenderOnASoundServer, WhatTheScreenShowsWaitsUntilItsSoundHasBeenHeard) {
+  struct Case {
+    const char* name;
+    SendMode mode;
+    int video;
+    int row;  // where each heard symbol leaves its mark
+  };
+  const Case cases[] = {{"echo", SendMode::ContinuousShow, 0, kCopyFirstRow},
+                        {"code bars", SendMode::SoundOnly, 1, 21}};
+  for (const Case& c : cases) {
+    Listener l;
+    l.st.Settings.VideoFlag = c.video;
+    l.st.Settings.VideoText = c.video != 0 ? "ON" : "OFF";
+    // Each change of the row, and how much had been heard then.
+    // (A code bar is blanks in colour: the colours count as well as the text.)
+    auto rowNow = [&] {
+      std::string row = l.pc.Row(c.row);
+      for (int column = 1; column <= TextScreen::kColumns; ++column) {
+        row += static_cast<char>(l.pc.Screen().AttrAt(c.row, column));
+      }
+      return row;
+    };
+    ClearRows(l.st, c.row, c.row);  // as the sender leaves it before the first symbol
+    std::vector<std::pair<std::string, size_t>> seen = {{rowNow(), 0}};
+    l.pc.OnHeard([&] {
+      const std::string row = rowNow();
+      if (seen.back().first != row) seen.emplace_back(row, l.HeardSamples());
+    });
+    SendMode mode = c.mode;
+    SendMorseText(l.st, "TEMO", mode);
+    const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+    ASSERT_EQ(Joined(r.symbols), Patterns("TEMO")) << c.name;
+    const double dit = DitSeconds(l.st) * kRate;
+    // The first change of the row comes with the first symbol (an echo after
+    // its gaps, a bar at its key-up); none may come before its sound.
+    ASSERT_GE(seen.size(), 2U) << c.name;
+    const double due = c.video != 0 ? r.ends[0] : r.ends[0] + 3 * dit;
+    EXPECT_GE(static_cast<double>(seen[1].second) + VirtualCard::kFramesPerBuffer, due)
+        << c.name << ": shown " << (due - static_cast<double>(seen[1].second)) / kRate
+        << " s before it was heard";
+    if (c.video == 0) {
+      ASSERT_EQ(seen.size(), 5U) << c.name;
+      for (size_t k = 0; k < 4; ++k) {
+        EXPECT_GE(static_cast<double>(seen[k + 1].second) + VirtualCard::kFramesPerBuffer,
+                  r.ends[k] + 3 * dit)
+            << c.name << " symbol " << k;
+      }
+    }
+  }
+}
+
+TEST(SenderOnASoundServer, TheKeysOfPausedCopyAreReadOnlyOnceTheSymbolHasBeenHeard) {
+  Listener l;
+  // The keys arrive while the symbol is still being heard. What a key means
+  // (dropped as typed too early, Esc, the answer) is judged once it has been
+  // heard.
+  std::vector<size_t> heardAtKey;
+  l.pc.onKey = [&] { heardAtKey.push_back(l.HeardSamples()); };
+  l.pc.Type("{Wait 0.01}XE{Esc}");
+  SendMode mode = SendMode::PausedCopy;
+  SendMorseText(l.st, "E", mode);
+  const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+  ASSERT_EQ(Joined(r.symbols), Patterns("E"));
+  ASSERT_FALSE(heardAtKey.empty());
+  const double due = r.ends[0] + 3 * DitSeconds(l.st) * kRate;
+  EXPECT_GE(static_cast<double>(heardAtKey.front()) + VirtualCard::kFramesPerBuffer, due)
+      << "read " << (due - static_cast<double>(heardAtKey.front())) / kRate
+      << " s before the symbol was heard";
+  EXPECT_NE(l.pc.Row(22).find("Score"), std::string::npos) << l.pc.Dump();
+}
+
+}  // namespace
+}  // namespace keylark
