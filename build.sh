@@ -22,7 +22,7 @@ packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound
 # servers install side by side.
 if [ "${1:-run}" = test ]; then
   packages+=(pulseaudio pulseaudio-utils python3-numpy python3-scipy
-             pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon)
+             pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do
