@@ -22,8 +22,12 @@ packages=(build-essential cmake pkg-config libncurses-dev libpulse-dev libasound
 # servers install side by side.
 if [ "${1:-run}" = test ]; then
   packages+=(pulseaudio pulseaudio-utils python3-numpy python3-scipy
-             pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon)
+             pipewire pipewire-pulse wireplumber pipewire-bin dbus-daemon lintian)
 fi
+# What the script is doing, on stderr, so that a first run of minutes is never
+# a silent terminal.
+say() { echo "build.sh: $*" >&2; }
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -31,34 +35,76 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  say "installing ${#missing[@]} packages: ${missing[*]}"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  # One line a package fetched and set up; a failure of apt-get still fails.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" |
+    { grep -E '^(Get|Setting up)' >&2 || true; }
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# The program as a user runs it: `run` and `test` configure it alike, so that
+# after the test command `run` finds it built.
+build_release() {
+  say "building the program (Release) in build/"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null
+  cmake --build build -j "$jobs" --target keylark manual_page
+}
+
+# The test command's stages report their wall time and CPU seconds (user +
+# system, of the commands they ran), to show where the time goes.
+stage_wall=$SECONDS
+stage_cpu=0
+# Sets cpu to the CPU seconds of the commands run so far (in this shell, not
+# a subshell, whose `times` would know none of them).
+cpu_now() {
+  local f
+  f=$(mktemp)
+  times >"$f"
+  cpu=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] }
+                       printf "%.0f", t }' "$f")
+  rm -f "$f"
+}
+stage() {
+  local cpu
+  cpu_now
+  [ -n "${stage_name:-}" ] &&
+    say "$stage_name: $((SECONDS - stage_wall)) s, $((cpu - stage_cpu)) CPU s"
+  stage_name=$1 stage_wall=$SECONDS stage_cpu=$cpu
+  [ -n "$stage_name" ] && say "$stage_name ..."
+  return 0
+}
+
 case "${1:-run}" in
   run)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=OFF >/dev/null
-    cmake --build build -j "$jobs" >/dev/null
+    build_release
+    say "starting build/keylark"
     exec "$root/build/keylark"
     ;;
   test)
     # The quick checks first: a slip in formatting fails in seconds, not after the build.
+    stage "formatting"
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+    stage "shellcheck"
     shellcheck build.sh .ci/run bench/*.sh tools/*.sh
+    stage "sanitized build in build-test/"
     cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
       -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
     # The fuzz targets are built with clang, so that they keep compiling; the
     # test run replays their corpus, and tools/fuzz.sh fuzzes with an optimised
     # build of them. Unoptimised here: this build only has to link.
+    stage "fuzz targets with clang in build-fuzz/"
     cmake -S . -B build-fuzz -DKEYLARK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE= >/dev/null
     cmake --build build-fuzz -j "$jobs" --target fuzz_targets >/dev/null
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    stage "the tests (ctest)"
+    (cd build-test && ctest --output-on-failure -j "$jobs")
+    stage "the sound checks"
     (
       cd build-test
-      export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-      ctest --output-on-failure -j "$jobs"
       # A sound check that exits 2 says the machine was too busy to hand a
       # tone over in time, not that the timing is wrong: try once more. 77
       # says it could not be tried here.
@@ -81,13 +127,16 @@ case "${1:-run}" in
       once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )
     # The program as `run` builds it, with warnings as errors.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKEYLARK_WERROR=ON >/dev/null
-    cmake --build build -j "$jobs" >/dev/null
+    stage "Release build"
+    build_release >/dev/null
+    stage "clang-tidy"
     # The program's own sources; the tests' sources are checked by the build.
     # The commands are GCC's: a warning option clang does not know is no fault.
     run-clang-tidy -p build-test -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
       "^(?!.*_test\.cpp$)$root/src/.*\.cpp$" \
       >build-test/clang-tidy.log 2>&1 || { cat build-test/clang-tidy.log; exit 1; }
+    stage ""
+    say "all checks passed in $SECONDS s"
     ;;
   *)
     echo "usage: $0 run|test" >&2

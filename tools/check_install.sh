@@ -56,8 +56,8 @@ python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$i
 if [ "${2:-}" = "--package" ]; then
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null) ||
     fail "cpack -G DEB failed"
-  deb=$(find "$work/deb" -maxdepth 1 -name 'keylark_4.01_*.deb' | head -n 1)
-  [ -n "$deb" ] || fail "cpack made no keylark_4.01_*.deb"
+  deb=$(find "$work/deb" -maxdepth 1 -name 'keylark_4.01-*.deb' | head -n 1)
+  [ -n "$deb" ] || fail "cpack made no keylark_4.01-*.deb"
   depends=$(dpkg-deb -f "$deb" Depends)
   for package in libncursesw6 libsodium23 libc6; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
@@ -67,9 +67,15 @@ if [ "${2:-}" = "--package" ]; then
     grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
   done
   files=$(dpkg-deb -c "$deb")
-  for f in ./usr/bin/keylark ./usr/share/man/man1/keylark.1.gz \
+  for f in ./usr/bin/keylark ./usr/share/man/man1/keylark.1.gz ./usr/share/doc/keylark/copyright \
+    ./usr/share/doc/keylark/changelog.Debian.gz \
     ./usr/share/applications/keylark.desktop ./usr/share/icons/hicolor/scalable/apps/keylark.svg; do
     grep -qF " $f" <<<"$files" || fail "the package lacks $f"
   done
+  # Debian's own judgement of the package, where its checker is installed.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||
+      fail "lintian finds errors: $(grep '^E: ' "$work/lintian.txt" || cat "$work/lintian.txt")"
+  fi
 fi
 echo "check_install: all in place"

@@ -1,12 +1,12 @@
 #include "platform/printer/cups_printer.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <memory>
 
+#include "platform/optional_library.h"
 #include "platform/platform_error.h"
 #include "platform/printer/printout_text.h"
 #include "platform/terminal/cp437.h"
@@ -47,22 +47,12 @@ const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*m
   X(cupsCancelJob2)
 
 struct CupsLibrary {
-// A member named as the function, of its pointer type.
-#define KEYLARK_DECLARE(name) \
-  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-  KEYLARK_CUPS_FUNCTIONS(KEYLARK_DECLARE)
-#undef KEYLARK_DECLARE
+  KEYLARK_CUPS_FUNCTIONS(KEYLARK_LIBRARY_MEMBER)
   bool loaded = false;
 
   CupsLibrary() {
-    // Kept for the life of the process: libcups keeps state of its own.
-    void* handle = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return;
-#define KEYLARK_LOAD(name)                                           \
-  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
-  if ((name) == nullptr) return;
-    KEYLARK_CUPS_FUNCTIONS(KEYLARK_LOAD)
-#undef KEYLARK_LOAD
+    OptionalLibrary library("libcups.so.2", "CUPS library");
+    if (!(library.Opened() && KEYLARK_CUPS_FUNCTIONS(KEYLARK_LIBRARY_FIND) true)) return;
     // The program owns the terminal: libcups must never ask for a password
     // on it. A server that wants one refuses the job instead.
     cupsSetPasswordCB2(NoPassword, nullptr);

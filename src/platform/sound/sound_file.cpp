@@ -1,6 +1,5 @@
 #include "platform/sound/sound_file.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include "platform/optional_library.h"
 
 namespace keylark {
 namespace fs = std::filesystem;
@@ -24,23 +25,12 @@ namespace {
   X(sf_version_string)
 
 struct SndfileLibrary {
-// A member named as the function, of its pointer type.
-#define KEYLARK_DECLARE(name) \
-  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-  KEYLARK_SNDFILE_FUNCTIONS(KEYLARK_DECLARE)
-#undef KEYLARK_DECLARE
+  KEYLARK_SNDFILE_FUNCTIONS(KEYLARK_LIBRARY_MEMBER)
   bool loaded = false;
 
   SndfileLibrary() {
-    // Kept for the life of the process, as the codecs' own state may be.
-    void* handle = ::dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return;
-#define KEYLARK_LOAD(name)                                           \
-  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
-  if ((name) == nullptr) return;
-    KEYLARK_SNDFILE_FUNCTIONS(KEYLARK_LOAD)
-#undef KEYLARK_LOAD
-    loaded = true;
+    OptionalLibrary library("libsndfile.so.1", "libsndfile");
+    loaded = library.Opened() && KEYLARK_SNDFILE_FUNCTIONS(KEYLARK_LIBRARY_FIND) true;
   }
 };
 

@@ -2,7 +2,6 @@
 // device is opened (no scan of every card), and the library is loaded when
 // sound is opened, so that a machine without it still runs.
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 #include <poll.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/optional_library.h"
 #include "platform/sound/sound_device.h"
 
 namespace keylark {
@@ -36,27 +36,17 @@ namespace {
   X(snd_device_name_get_hint)         \
   X(snd_device_name_free_hint)
 
+constexpr const char* kAlsaFile = "libasound.so.2";
+
 struct AlsaLibrary {
-// A member named as the function, of its pointer type.
-#define KEYLARK_DECLARE(name) \
-  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-  KEYLARK_ALSA_FUNCTIONS(KEYLARK_DECLARE)
-#undef KEYLARK_DECLARE
+  KEYLARK_ALSA_FUNCTIONS(KEYLARK_LIBRARY_MEMBER)
 
   bool Load(std::string& error) {
-    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      error = "no ALSA library";
+    OptionalLibrary library(kAlsaFile, "ALSA library");
+    if (!(library.Opened() && KEYLARK_ALSA_FUNCTIONS(KEYLARK_LIBRARY_FIND) true)) {
+      error = library.Error();
       return false;
     }
-#define KEYLARK_LOAD(name)                                           \
-  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
-  if ((name) == nullptr) {                                           \
-    error = "the ALSA library lacks " #name;                         \
-    return false;                                                    \
-  }
-    KEYLARK_ALSA_FUNCTIONS(KEYLARK_LOAD)
-#undef KEYLARK_LOAD
     // The library reports on stderr, which belongs to the screen.
     snd_lib_error_set_handler(&Quiet);
     return true;
@@ -246,11 +236,9 @@ std::vector<std::string> ListAlsaDevices() {
 }
 
 std::string AlsaLibraryVersion() {
-  void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return "";
-  auto version = reinterpret_cast<decltype(&::snd_asoundlib_version)>(
-      ::dlsym(handle, "snd_asoundlib_version"));
-  return version != nullptr ? version() : "";
+  OptionalLibrary library(kAlsaFile, "ALSA library");
+  decltype(&::snd_asoundlib_version) version = nullptr;
+  return library.Find(version, "snd_asoundlib_version") ? version() : "";
 }
 
 }  // namespace keylark

@@ -1,7 +1,6 @@
 // Output through the sound server's own client library (PulseAudio, or
 // PipeWire's server for PulseAudio clients). The library is loaded when sound
 // is opened, off the program's start-up, and only on machines that have it.
-#include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/optional_library.h"
 #include "platform/sound/sound_device.h"
 
 namespace keylark {
@@ -53,30 +53,18 @@ namespace {
   X(pa_stream_flush)                  \
   X(pa_stream_set_buffer_attr)
 
-struct PulseLibrary {
-// A member named as the function, of its pointer type.
-#define KEYLARK_DECLARE(name) \
-  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
-  KEYLARK_PULSE_FUNCTIONS(KEYLARK_DECLARE)
-#undef KEYLARK_DECLARE
+constexpr const char* kPulseFile = "libpulse.so.0";
 
+struct PulseLibrary {
+  KEYLARK_PULSE_FUNCTIONS(KEYLARK_LIBRARY_MEMBER)
+
+  // The library stays loaded for the life of the process: its threads may
+  // still be winding down when a driver goes.
   bool Load(std::string& error) {
-    // The handle is kept for the life of the process: the library's threads
-    // may still be winding down when a driver goes.
-    void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      error = "no PulseAudio client library";
-      return false;
-    }
-#define KEYLARK_LOAD(name)                                           \
-  (name) = reinterpret_cast<decltype(name)>(::dlsym(handle, #name)); \
-  if ((name) == nullptr) {                                           \
-    error = "the PulseAudio client library lacks " #name;            \
-    return false;                                                    \
-  }
-    KEYLARK_PULSE_FUNCTIONS(KEYLARK_LOAD)
-#undef KEYLARK_LOAD
-    return true;
+    OptionalLibrary library(kPulseFile, "PulseAudio client library");
+    if (library.Opened() && KEYLARK_PULSE_FUNCTIONS(KEYLARK_LIBRARY_FIND) true) return true;
+    error = library.Error();
+    return false;
   }
 };
 
@@ -496,11 +484,9 @@ std::unique_ptr<SoundDriver> OpenPulseDriver(const std::string& device, std::str
 }
 
 std::string PulseLibraryVersion() {
-  void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return "";
-  auto version = reinterpret_cast<decltype(&::pa_get_library_version)>(
-      ::dlsym(handle, "pa_get_library_version"));
-  return version != nullptr ? version() : "";
+  OptionalLibrary library(kPulseFile, "PulseAudio client library");
+  decltype(&::pa_get_library_version) version = nullptr;
+  return library.Find(version, "pa_get_library_version") ? version() : "";
 }
 
 std::vector<std::string> ListPulseDevices() {
