@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace keylark {
 namespace {
 
@@ -35,6 +37,34 @@ TEST(SymbolMisses, AnAnswerIsAlignedSoThatOneSlipCountsOnce) {
     EXPECT_EQ(shown, c.copied) << c.name;
     EXPECT_EQ(extra, c.extra) << c.name;
   }
+}
+
+// A copy of a long exam that lost a stretch in the middle is aligned as one
+// stretch missed, and a result file of a megabyte, however hostile, is
+// aligned without asking for memory that grows with the square of its size.
+TEST(SymbolMisses, LongTextsAreAlignedWithinBoundedMemory) {
+  // Symbols in no order a stretch could be matched against elsewhere.
+  std::string text;
+  unsigned seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    text.push_back("ETIANMSURWDKGOHVF"[(seed >> 16) % 17]);
+  }
+  const std::string answer = text.substr(0, 1000) + text.substr(1040);
+  int extra = -1;
+  const std::vector<char> copied = AlignAnswer(text, answer, extra);
+  EXPECT_EQ(extra, 0);
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\0'), 40);
+  int right = 0;
+  for (size_t i = 0; i < text.size(); ++i) right += copied[i] == text[i] ? 1 : 0;
+  EXPECT_EQ(right, 1960);
+
+  // Worked out whole, this pair would ask for 90 GB.
+  const std::string sent(300000, 'E');
+  const std::string taken(300000, 'T');
+  const std::vector<char> hostile = AlignAnswer(sent, taken, extra);
+  EXPECT_EQ(extra, 0);
+  EXPECT_EQ(std::count(hostile.begin(), hostile.end(), 'T'), 300000);
 }
 
 TEST(SymbolMisses, TheTallyCountsSentRightMissedAndWhatASymbolWasTakenFor) {
