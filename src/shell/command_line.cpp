@@ -155,6 +155,17 @@ bool TakeLessonOrReport(int code, const std::string& value, CommandLine& c, Seen
   }
 }
 
+// An empty name would be named in the messages as nothing at all.
+bool TakeRenderInput(const std::string& value, CommandLine& c, Seen& seen) {
+  if (value.empty()) {
+    c.problem = "--render needs the name of a practice file";
+    return false;
+  }
+  seen.render = true;
+  c.render.input = value;
+  return true;
+}
+
 // Takes one option; false, with the reason, when it cannot be taken.
 bool TakeOption(int code, const std::string& value, const std::string& given, CommandLine& c,
                 Seen& seen) {
@@ -186,13 +197,7 @@ bool TakeOption(int code, const std::string& value, const std::string& given, Co
       seen.listDevices = true;
       return true;
     case kRender:
-      if (value.empty()) {
-        c.problem = "--render needs the name of a practice file";
-        return false;
-      }
-      seen.render = true;
-      c.render.input = value;
-      return true;
+      return TakeRenderInput(value, c, seen);
     case 'o':
       seen.renderSettings = true;
       c.render.output = value;
