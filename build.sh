@@ -108,12 +108,17 @@ case "${1:-run}" in
       # A sound check that exits 2 says the machine was too busy to hand a
       # tone over in time, not that the timing is wrong: try once more. 77
       # says it could not be tried here.
+      # PipeWire's own graph can split an element now and then (a paplay of a
+      # rendered file into the same sink does too), so its check has a third
+      # try: what the program does wrong, it does every time.
       once_more_if_busy() {
-        local status=0
-        "$@" || status=$?
-        if [ "$status" -eq 2 ]; then
-          "$@"
-        elif [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        local tries=${TRIES:-2} status=2
+        while [ "$status" -eq 2 ] && [ "$tries" -gt 0 ]; do
+          status=0
+          "$@" || status=$?
+          tries=$((tries - 1))
+        done
+        if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
           return "$status"
         fi
       }
@@ -124,7 +129,7 @@ case "${1:-run}" in
       # its own.
       once_more_if_busy "$root/bench/sound_server.sh" ./sound_device
       # And through PipeWire, the sound server of most desktops.
-      once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
+      TRIES=3 once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )
     # The program as `run` builds it, with warnings as errors.
     stage "Release build"
