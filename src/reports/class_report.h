@@ -12,8 +12,9 @@
 
 namespace keylark {
 
-// A result file too long for any test the trainer gives is not one.
-inline constexpr size_t kLargestResultFile = 1 << 20;
+// A result file too long for any test the trainer gives is not one: the
+// report takes what the trainer itself reads.
+inline constexpr size_t kLargestResultFile = kResultFileLimit;
 
 // The record a result file's text holds, or nullopt with the reason in `why`
 // when the file is cut short, is not a result file, or has a field out of

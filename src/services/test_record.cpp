@@ -34,9 +34,6 @@ std::string RealText(double value) {
   return buffer;
 }
 
-// A result holds the text sent and the answer, each about a practice file.
-constexpr size_t kResultFileLimit = size_t{512} << 10;
-
 bool EndsWithMrr(const std::string& name) {
   return name.size() >= 4 && UpperCase(name.substr(name.size() - 4)) == ".MRR";
 }

@@ -1,11 +1,16 @@
 // Saved test results: one line of eight comma-separated fields in a .MRR file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/program_state.h"
 
 namespace keylark {
+
+// The largest result file read: a result holds the text sent and the answer,
+// each about a practice file.
+inline constexpr size_t kResultFileLimit = size_t{512} << 10;
 
 struct TestRecord {
   std::string candidate;
