@@ -484,7 +484,8 @@ void AudioOutput::Demand() {
 void AudioOutput::GiveUp() {
   gaveUp_ = true;
   gaveUpAt_ = core_->engine.Position();
-  core_->engine.Abandon();
+  // Sound that comes back starts afresh, not with the end of a cut tone.
+  core_->engine.Abandon(/*silently=*/true);
   // What was to be heard went by in silence.
   sent_.clear();
   heardThrough_ = nextGroup_ - 1;
@@ -684,7 +685,9 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
     heardThrough_ = sent_.front().id;
     sent_.pop_front();
   }
-  core_->engine.Abandon();
+  // The next stream opens on a symbol gap: the rest of a falling edge would
+  // be heard there as a click of its own.
+  core_->engine.Abandon(/*silently=*/true);
   if (!WaitForSoundBack(interrupted)) {
     recovering_ = false;
     GiveUp();

@@ -191,7 +191,9 @@ TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
     int whole = 0;
     int cut = 0;
     for (std::string symbol; symbols >> symbol;) ++(symbol == "---" ? whole : cut);
-    EXPECT_LE(cut, 1) << "stall " << stall << " s: " << heard;
+    std::string dits;  // what was heard, for a failure to show
+    for (double v : len) dits += std::to_string(v).substr(0, 6) + " ";
+    EXPECT_LE(cut, 1) << "stall " << stall << " s: " << heard << "\n" << dits;
     EXPECT_EQ(whole, count) << "stall " << stall << " s: " << heard;
     EXPECT_EQ(r.Audio().Stats().reopens, 1);
   }

@@ -79,6 +79,11 @@ void Synthesizer::CutFrom(double at) {
   end_ = std::min(end_, at);
 }
 
+void Synthesizer::Silence() {
+  count_ = 0;
+  end_ = std::min(end_, static_cast<double>(position_));
+}
+
 void Synthesizer::Reserve(size_t count, bool fixed) {
   while (ring_.size() < count) Grow();
   fixed_ = fixed;

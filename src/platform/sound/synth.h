@@ -38,6 +38,9 @@ class Synthesizer {
   // Ends the timeline at `at` (a sample position not yet rendered, half an
   // edge ahead at least): a tone sounding there falls smoothly, later ones go.
   void CutFrom(double at);
+  // Drops every tone at once: the next sample is silence. For a timeline that
+  // goes on on another stream, where a falling edge would be heard on its own.
+  void Silence();
   // Room for `count` pending tones. With `fixed`, appending never allocates
   // again, so a real-time thread may append.
   void Reserve(size_t count, bool fixed);

@@ -48,7 +48,8 @@ bool ToneEngine::TakePlaced(Placed& placed) {
   return placed_.pop(placed);
 }
 
-void ToneEngine::Abandon() {
+void ToneEngine::Abandon(bool silently) {
+  silently_.store(silently, std::memory_order_relaxed);
   epoch_.fetch_add(1, std::memory_order_release);
 }
 
@@ -120,7 +121,11 @@ void ToneEngine::Render(float* out, size_t frames) {
     if (epoch == seenEpoch_) return;
     seenEpoch_ = epoch;
     tune_ = 0;
-    synth_.CutFrom(static_cast<double>(synth_.Position()) + synth_.EdgeSamples() / 2.0 + 1.0);
+    if (silently_.load(std::memory_order_relaxed)) {
+      synth_.Silence();
+    } else {
+      synth_.CutFrom(static_cast<double>(synth_.Position()) + synth_.EdgeSamples() / 2.0 + 1.0);
+    }
   };
   catchUpEpoch();
   double taken = takenSamples_.load(std::memory_order_relaxed);

@@ -43,7 +43,10 @@ class ToneEngine {
   bool TakePlaced(Placed& placed);
   // Drops everything queued or still to sound: the program has stopped
   // waiting for the card and goes on without it.
-  void Abandon();
+  // With `silently`, a tone sounding now stops at once instead of falling
+  // smoothly: the stream it was heard on is being replaced, and the rest of
+  // its edge would start the next stream as a click of its own.
+  void Abandon(bool silently = false);
   // Samples of sound (and silence) queued ahead of what has been rendered.
   // Exact on the program's side; from another thread it may lag a tone.
   double SamplesAhead() const;
@@ -95,6 +98,7 @@ class ToneEngine {
   boost::lockfree::spsc_queue<Command, boost::lockfree::capacity<1024>> queue_;
   boost::lockfree::spsc_queue<Placed, boost::lockfree::capacity<1024>> placed_;
   std::atomic<uint32_t> epoch_{0};
+  std::atomic<bool> silently_{false};  // how the card drops what the last Abandon dropped
   std::atomic<uint64_t> position_{0};
   std::atomic<int64_t> renderedAt_{0};
   std::atomic<size_t> largestBuffer_{0};

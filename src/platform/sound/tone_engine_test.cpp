@@ -119,5 +119,23 @@ TEST(ToneEngine, AbandonedTonesAreCutOffWithAFallingEdgeAndNothingFollows) {
   EXPECT_LE(engine.SamplesAhead(), 0.0);
 }
 
+TEST(ToneEngine, TonesDroppedForANewStreamLeaveNoEdgeToStartItWith) {
+  // A stream replaced in the middle of a tone: the new one must open on
+  // silence, or the rest of the falling edge is heard after the stall as a
+  // short tone of its own. The queue after it starts on time.
+  ToneEngine engine;
+  engine.SetEnvelopeOnly(true);
+  ASSERT_TRUE(engine.Push({600, Seconds(1.0)}));
+  RenderFor(engine, 0.1, 480);
+  engine.Abandon(/*silently=*/true);
+  ASSERT_TRUE(engine.Push({32767, Seconds(0.06)}));
+  ASSERT_TRUE(engine.Push({600, Seconds(0.06)}));
+  const std::vector<float> after = RenderFor(engine, 0.3, 480);
+  for (size_t i = 0; i < 240; ++i) ASSERT_EQ(after[i], 0.0F) << i;
+  const std::vector<double> edges = HalfCrossings(after);
+  ASSERT_EQ(edges.size(), 2U);
+  EXPECT_NEAR(edges[1] - edges[0], 0.06 * kRate, 1.0);
+}
+
 }  // namespace
 }  // namespace keylark
