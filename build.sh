@@ -92,14 +92,29 @@ case "${1:-run}" in
     cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
       -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
-    # The fuzz targets are built with clang, so that they keep compiling; the
-    # test run replays their corpus, and tools/fuzz.sh fuzzes with an optimised
-    # build of them. Unoptimised here: this build only has to link.
-    stage "fuzz targets with clang in build-fuzz/"
-    cmake -S . -B build-fuzz -DKEYLARK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_BUILD_TYPE= >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target fuzz_targets >/dev/null
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The tests and the sound checks mostly wait on the clock: the Release
+    # build and clang-tidy run beside them on the cores they leave, at the
+    # lowest priority, so that no test's timing waits for them.
+    (
+      renice -n 19 -p "$BASHPID" >/dev/null
+      # The program as `run` builds it, with warnings as errors.
+      build_release
+      # The program's own sources and the fuzz targets (the tests' sources
+      # are checked by the build). The commands are GCC's: a warning option
+      # clang does not know is no fault.
+      say "clang-tidy ..."
+      run-clang-tidy -p build-test -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
+        "^(?!.*_test\.cpp$)$root/(src|fuzz)/.*\.cpp$"
+    ) >build-test/beside.log 2>&1 &
+    beside=$!
+    # Should a check fail, what runs beside it stops too.
+    kill_tree() {
+      local child
+      for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+      kill "$1" 2>/dev/null || true
+    }
+    trap '[ -z "${beside:-}" ] || kill_tree "$beside"' EXIT
     stage "the tests (ctest)"
     (cd build-test && ctest --output-on-failure -j "$jobs")
     stage "the sound checks"
@@ -131,15 +146,11 @@ case "${1:-run}" in
       # And through PipeWire, the sound server of most desktops.
       TRIES=3 once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )
-    # The program as `run` builds it, with warnings as errors.
-    stage "Release build"
-    build_release >/dev/null
-    stage "clang-tidy"
-    # The program's own sources; the tests' sources are checked by the build.
-    # The commands are GCC's: a warning option clang does not know is no fault.
-    run-clang-tidy -p build-test -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
-      "^(?!.*_test\.cpp$)$root/src/.*\.cpp$" \
-      >build-test/clang-tidy.log 2>&1 || { cat build-test/clang-tidy.log; exit 1; }
+    stage "the Release build and clang-tidy, beside the tests"
+    status=0
+    wait "$beside" || status=$?
+    beside=""
+    [ "$status" -eq 0 ] || { cat build-test/beside.log; exit 1; }
     stage ""
     say "all checks passed in $SECONDS s"
     ;;
