@@ -143,6 +143,9 @@ case "${1:-run}" in
       # The same through a sound server's client library, into a server of
       # its own.
       once_more_if_busy "$root/bench/sound_server.sh" ./sound_device
+      # A server that stops for half a second in the middle of a send: every
+      # symbol is heard whole in the end.
+      STALL=0.5 once_more_if_busy "$root/bench/sound_server.sh" ./sound_device 6
       # And through PipeWire, the sound server of most desktops.
       TRIES=3 once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     const auto before = audio.Stats();
     const uint64_t lateBefore = audio.Engine().LateTones();
     long groups = 0;
+    std::string sent;
     while (Since(began) < seconds) {
       std::string text;
       for (int g = 0; g < 10; ++g, ++groups) {
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       SendMode mode = SendMode::GroupSend;
       SendMorseText(st, text, mode);
       pc.ClearTones();
+      sent += text;
     }
     // Closing drops what the sound system still holds: let it all be heard,
     // so that a recording ends on whole elements.
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     std::printf("sent %ld groups at %d wpm (calibration %d) in %.0f s\n", groups, wpm, calibration,
                 Since(began));
     std::printf("latency during the send: %.1f ms\n", after.latencySeconds * 1000);
+    std::printf("sent text: %s\n", sent.c_str());
     const uint64_t underruns = after.underruns - before.underruns;
     const uint64_t late = audio.Engine().LateTones() - lateBefore;
     std::printf("underruns reported: %llu; tones handed over late: %llu; streams reopened: %d\n",

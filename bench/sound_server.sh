@@ -7,6 +7,10 @@
 # for more than it holds. Where python3 has numpy and scipy, the recording of
 # the sink is also checked element by element.
 #   bench/sound_server.sh SOUND_DEVICE_BINARY [SECONDS]
+# With STALL=S the server is stopped for S seconds 2.5 s into the send, after
+# the stream has taken its long buffer: the stream is then reopened and the
+# recording has the symbol the stall cut in part, and every symbol sent, in
+# order, whole; the check fails if one is missing.
 # Exit status: 0 clean; 2 a fault that a far too busy machine can also cause;
 # 77 no PulseAudio server could be run on this machine (nothing was tried).
 set -euo pipefail
@@ -59,7 +63,20 @@ fi
 status=0
 wpm=40
 calibration=180
-"$binary" --send-only --wpm "$wpm" --calibration "$calibration" --seconds "$seconds" || status=$?
+if [ -n "${STALL:-}" ]; then
+  (
+    sleep 2.5
+    kill -STOP "$server"
+    sleep "$STALL"
+    kill -CONT "$server"
+  ) &
+fi
+"$binary" --send-only --wpm "$wpm" --calibration "$calibration" --seconds "$seconds" \
+  >"$folder/send.log" || status=$?
+cat "$folder/send.log"
+if [ -n "${STALL:-}" ] && [ "$status" -eq 2 ] && grep -q "streams reopened: 1$" "$folder/send.log"; then
+  status=0 # the reopen the stall asks for
+fi
 if [ -n "$check_recording" ]; then
   sleep 0.3
   kill -INT "$recorder"
@@ -67,7 +84,21 @@ if [ -n "$check_recording" ]; then
   recorder=""
   dit=$("$py" -c "print(3095 / $calibration / $wpm / 18.2 * 1000)")  # in ms
   "$py" "$here/check_recording.py" "$folder/sent.wav" --dit "$dit" >"$folder/check.json" || true
-  if ! "$py" -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["faults"] != 0)' \
+  if [ -n "${STALL:-}" ]; then
+    # Every letter sent is heard, in order; the pieces the stall cut come
+    # in between.
+    sent=$(sed -n 's/^sent text: //p' "$folder/send.log")
+    if ! "$py" -c '
+import json, sys
+heard = iter(json.load(open(sys.argv[1]))["text"].replace("/", "").replace(" ", ""))
+sent = sys.argv[2].replace(" ", "")
+missing = [k for k, c in enumerate(sent) if not any(h == c for h in heard)]
+print("heard every letter sent, in order" if not missing else f"letter {missing[0]} of the text never heard")
+sys.exit(1 if missing else 0)' "$folder/check.json" "$sent"; then
+      grep '"text"' "$folder/check.json"
+      status=1
+    fi
+  elif ! "$py" -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["faults"] != 0)' \
     "$folder/check.json"; then
     cat "$folder/check.json"
     [ "$status" -eq 0 ] && status=2

@@ -307,13 +307,14 @@ class PulseStream : public SoundStream {
     // What the server keeps buffered is the delay it reports. (Asking it for
     // timing now would hold back its requests for samples for a good while.)
     Connection::Lock lock(c_);
-    NoteBuffer(stream_);
+    NoteBuffer(stream_, false);
     return true;
   }
 
   void SetLongBuffer(bool longBuffer) override {
     const pa_buffer_attr attr = Attributes(longBuffer);
     Connection::Lock lock(c_);
+    longBuffer_ = longBuffer;
     if (longBuffer) {
       // The device takes its longer buffer the moment the server hears of
       // it and fills it from this stream at once: were the samples not
@@ -365,12 +366,21 @@ class PulseStream : public SoundStream {
   }
   static void OnBufferChanged(pa_stream* s, int /*success*/, void* self) {
     auto* me = static_cast<PulseStream*>(self);
-    me->NoteBuffer(s);
+    me->NoteBuffer(s, me->longBuffer_);
   }
-  void NoteBuffer(pa_stream* s) {  // with the library's lock held
+  // The delay from a sample written to its sound. The server splits the
+  // delay asked for between the stream's buffer, which it reports, and the
+  // device's, which it does not: a PulseAudio that grants 350 ms of a 600 ms
+  // request keeps up to 250 ms more in the device. Taken as the buffer alone,
+  // a symbol would count as heard a quarter of a second before it is, and
+  // one cut by a stall would not be sent again.
+  void NoteBuffer(pa_stream* s, bool longBuffer) {  // with the library's lock held
+    double seconds = longBuffer ? longSeconds_ : kTargetSeconds;
     if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(s)) {
-      latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
+      seconds = std::max(
+          seconds, static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float)));
     }
+    latency_ = seconds;
   }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
@@ -407,7 +417,8 @@ class PulseStream : public SoundStream {
   ToneEngine& engine_;
   const double longSeconds_;
   pa_stream* stream_ = nullptr;
-  bool raised_ = false;  // only the server's thread touches it
+  bool raised_ = false;      // only the server's thread touches it
+  bool longBuffer_ = false;  // with the library's lock held
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
