@@ -95,6 +95,7 @@ struct AudioOutput::Core {
   // the delay the sound system reports, its underruns, and the streams opened
   // again.
   std::atomic<double> latency{0.0};
+  std::atomic<double> held{0.0};  // the longest the delay may be
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program found the stream stalled
@@ -127,6 +128,7 @@ struct AudioOutput::Core {
     ++counters.opens;
     counters.latencySeconds = stream->LatencySeconds();
     latency.store(counters.latencySeconds);
+    held.store(stream->HeldSeconds());
     problem.clear();
     SetState(State::kReady);
     return true;
@@ -278,7 +280,10 @@ struct AudioOutput::Core {
     // Until the server has granted the long buffer, it still reports the
     // short one, which would put what is heard ahead of what is played.
     const double reported = stream->LatencySeconds();
-    if (!watch.longBuffer || reported != watch.shortLatency) latency.store(reported);
+    if (!watch.longBuffer || reported != watch.shortLatency) {
+      latency.store(reported);
+      held.store(std::max(stream->HeldSeconds(), reported));
+    }
     underruns.store(counters.underruns + stream->Underruns());
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
@@ -337,6 +342,7 @@ struct AudioOutput::Core {
         // behind by as much.
         watch.shortLatency = stream->LatencySeconds();
         latency.store(longSeconds);
+        held.store(longSeconds);
         stream->SetLongBuffer(true);
         watch.longBuffer = true;
         watch.longSince = now;
@@ -582,7 +588,11 @@ uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
   }
 }
 
-double AudioOutput::HeardPosition() const {
+double AudioOutput::SurelyHeard() const {
+  return HeardPosition(std::max(core_->held.load(), core_->latency.load()));
+}
+
+double AudioOutput::HeardPosition(double latencySeconds) const {
   // The server asks for samples when it has played a request's worth: until
   // the next request what it holds shrinks, and what is heard goes on.
   const ToneEngine& engine = core_->engine;
@@ -595,7 +605,7 @@ double AudioOutput::HeardPosition() const {
   const double request =
       std::min(static_cast<double>(engine.LargestBuffer()) / rate, kLongestRequestSeconds);
   const double glide = since <= request ? std::max(since, 0.0) : 0.0;
-  return static_cast<double>(engine.Position()) - (core_->latency.load() - glide) * rate;
+  return static_cast<double>(engine.Position()) - (latencySeconds - glide) * rate;
 }
 
 void AudioOutput::PruneHeard() {
@@ -608,7 +618,8 @@ void AudioOutput::PruneHeard() {
       if (s.id == placed.group) s.start = placed.start;
     }
   }
-  const double heard = HeardPosition();
+  // A group is let go (and never sent again) only once it is surely heard.
+  const double heard = SurelyHeard();
   while (!sent_.empty() && sent_.front().start >= 0 &&
          sent_.front().start + sent_.front().samples <= heard) {
     heardThrough_ = sent_.front().id;
@@ -622,7 +633,8 @@ bool AudioOutput::Heard(uint64_t group, Seconds offset) {
   for (const auto& s : sent_) {
     if (s.id == group) {
       return !recovering_ && s.start >= 0 &&
-             HeardPosition() >= s.start + SamplesIn(offset, core_->engine.SampleRate());
+             HeardPosition(core_->latency.load()) >=
+                 s.start + SamplesIn(offset, core_->engine.SampleRate());
     }
   }
   return true;
@@ -630,7 +642,16 @@ bool AudioOutput::Heard(uint64_t group, Seconds offset) {
 
 void AudioOutput::WaitHeard(const std::function<bool()>& interrupted) {
   if (!core_) return;
-  for (PruneHeard(); !sent_.empty(); PruneHeard()) {
+  // Until the last group, with the pause it ends with, is heard as the sound
+  // system reports it (it may stay longer in the queue of what could be
+  // sent again).
+  auto last = [&] {
+    PruneHeard();
+    if (sent_.empty()) return true;
+    const Sent& s = sent_.back();
+    return Heard(s.id, Seconds(s.samples / core_->engine.SampleRate()));
+  };
+  while (!last()) {
     if (interrupted() || !KeepPlaying(interrupted)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -678,8 +699,8 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
   // first symbol not heard whole. What the device still holds is dropped with
   // its stream, so that nothing after that symbol is heard twice.
   PruneHeard();
-  // A symbol whose last tone was heard to its end needs only its pause.
-  const double heard = HeardPosition() - core_->engine.EdgeSamples() / 2;
+  // A symbol whose last tone was surely heard to its end needs only its pause.
+  const double heard = SurelyHeard() - core_->engine.EdgeSamples() / 2;
   while (!sent_.empty() && sent_.front().start >= 0 &&
          sent_.front().start + sent_.front().sounding <= heard) {
     heardThrough_ = sent_.front().id;

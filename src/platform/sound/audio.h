@@ -135,8 +135,11 @@ class AudioOutput {
   void Demand();
   void GiveUp();
   void SilentWait(double seconds, const std::function<bool()>& interrupted);
-  // Sound heard so far, in samples on the card's timeline.
-  double HeardPosition() const;
+  // Sound heard so far, in samples on the card's timeline, were the delay
+  // `latencySeconds`.
+  double HeardPosition(double latencySeconds) const;
+  // As far as it is heard even if the sound system holds the most it may.
+  double SurelyHeard() const;
   void PruneHeard();
   // Watches the card while the program waits for it; after a stall, waits for
   // sound to come back and sends again what was not heard. False when the

@@ -26,12 +26,12 @@ const auto kNever = [] { return false; };
 class Recorder {
  public:
   // `buffer`: seconds a server holds before the card plays them.
-  explicit Recorder(double buffer = 0.0) {
+  explicit Recorder(double buffer = 0.0, double reported = -1) {
     auto card = std::make_unique<VirtualCard>([this](const float* data, size_t n) {
       std::lock_guard<std::mutex> lock(mutex_);
       samples_.insert(samples_.end(), data, data + n);
     });
-    card->SetBuffer(buffer);
+    card->SetBuffer(buffer, reported);
     card_ = card.get();
     // A device gone for good is given up sooner than in a real run.
     audio_.SetPatience(4.0);
@@ -143,8 +143,15 @@ TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
   // A server that holds 0.3 s and then stops taking samples for a while: the
   // listener hears the symbol it was in cut off. Longer than the program
   // once waited for a silent device, too: nothing due meanwhile is dropped.
-  for (const double stall : {1.0, 3.0}) {
-    Recorder r(0.3);
+  // And a server that reports only part of what it holds (the rest waits in
+  // the device) must not make a cut symbol count as heard.
+  struct Case {
+    double stall;
+    double reported;
+  };
+  for (const Case c : {Case{1.0, 0.3}, Case{3.0, 0.3}, Case{1.0, 0.1}}) {
+    const double stall = c.stall;
+    Recorder r(0.3, c.reported);
     ASSERT_TRUE(Recorder::Eventually([&] { return r.Audio().Streaming(); }));
     const double dit = 0.02;
     const int count = 8;
@@ -168,6 +175,8 @@ TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
     });
     for (int k = 0; k < count; ++k) r.Audio().PlayGroup(o, kNever);
     r.Audio().WaitHeard(kNever);
+    // What the card holds beyond what it reports is heard after that.
+    std::this_thread::sleep_for(Seconds(0.3 - c.reported));
     hold.join();
     EXPECT_FALSE(r.Audio().Lost());
     // Read back: a whole symbol is three dahs of exactly three dits, a dit
@@ -193,8 +202,11 @@ TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
     for (std::string symbol; symbols >> symbol;) ++(symbol == "---" ? whole : cut);
     std::string dits;  // what was heard, for a failure to show
     for (double v : len) dits += std::to_string(v).substr(0, 6) + " ";
-    EXPECT_LE(cut, 1) << "stall " << stall << " s: " << heard << "\n" << dits;
-    EXPECT_EQ(whole, count) << "stall " << stall << " s: " << heard;
+    EXPECT_LE(cut, 1) << "stall " << stall << " s, reported " << c.reported << " s: " << heard
+                      << "\n"
+                      << dits;
+    EXPECT_EQ(whole, count) << "stall " << stall << " s, reported " << c.reported
+                            << " s: " << heard;
     EXPECT_EQ(r.Audio().Stats().reopens, 1);
   }
 }

@@ -39,6 +39,9 @@ class SoundStream {
   // How long a sample takes from being rendered to being heard, as the sound
   // system reports it.
   virtual double LatencySeconds() const = 0;
+  // The longest it may take: a sound server may hold more in the device than
+  // it reports. A symbol counts as surely heard only this long after.
+  virtual double HeldSeconds() const { return LatencySeconds(); }
 };
 
 class SoundDriver {

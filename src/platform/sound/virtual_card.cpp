@@ -41,6 +41,10 @@ class VirtualCard::Stream : public SoundStream {
   }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
+    if (card_.reportedSeconds_ >= 0) return card_.reportedSeconds_;
+    return HeldSeconds();
+  }
+  double HeldSeconds() const override {
     return card_.bufferSeconds_ > 0
                ? card_.bufferSeconds_
                : static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;

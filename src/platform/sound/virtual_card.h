@@ -32,7 +32,12 @@ class VirtualCard : public SoundDriver {
   // before the sink hears them (and reports that as its latency), drops what
   // it holds when closed, and while held the sink hears silence, as from a
   // device that ran dry. Before the first stream opens.
-  void SetBuffer(double seconds) { bufferSeconds_ = seconds; }
+  // `reported`: the delay it reports, when less than it holds (a server that
+  // keeps part of it in the device).
+  void SetBuffer(double seconds, double reported = -1) {
+    bufferSeconds_ = seconds;
+    reportedSeconds_ = reported;
+  }
   // Streams open now stop asking for samples for good, until they are closed.
   void KillOpenStreams();
   // Opening fails while refused (the device has gone).
@@ -50,6 +55,7 @@ class VirtualCard : public SoundDriver {
   Sink sink_;
   size_t frames_;
   double bufferSeconds_ = 0.0;
+  double reportedSeconds_ = -1.0;
   std::mutex mutex_;  // guards the sink's calls and the fault flags below
   std::condition_variable changed_;
   bool held_ = false;

@@ -342,6 +342,7 @@ class PulseStream : public SoundStream {
   bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_.load(); }
+  double HeldSeconds() const override { return held_.load(); }
 
  private:
   // The stream is stopped, or goes back to its short buffer, only after a
@@ -371,16 +372,14 @@ class PulseStream : public SoundStream {
   // The delay from a sample written to its sound. The server splits the
   // delay asked for between the stream's buffer, which it reports, and the
   // device's, which it does not: a PulseAudio that grants 350 ms of a 600 ms
-  // request keeps up to 250 ms more in the device. Taken as the buffer alone,
-  // a symbol would count as heard a quarter of a second before it is, and
-  // one cut by a stall would not be sent again.
+  // request may keep up to 250 ms more in the device. Taken as the buffer
+  // alone, a symbol cut by a stall could count as heard and not be sent again.
   void NoteBuffer(pa_stream* s, bool longBuffer) {  // with the library's lock held
-    double seconds = longBuffer ? longSeconds_ : kTargetSeconds;
+    const double asked = longBuffer ? longSeconds_ : kTargetSeconds;
     if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(s)) {
-      seconds = std::max(
-          seconds, static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float)));
+      latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
     }
-    latency_ = seconds;
+    held_ = std::max(asked, latency_.load());
   }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
@@ -422,6 +421,7 @@ class PulseStream : public SoundStream {
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
+  std::atomic<double> held_{kTargetSeconds};
 };
 
 class PulseDriver : public SoundDriver {
