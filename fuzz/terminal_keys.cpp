@@ -97,29 +97,13 @@ void CheckMouse(int width) {
               "a mouse event lies on the screen");
 }
 
-// The trainer's reading of what waits after an Esc (the terminal platform
-// does the same with its own reads).
+// The trainer's reading of what waits after an Esc, counting what it takes.
 bool DroppedSequence() {
-  UnknownSequence sequence;
-  for (int taken = 0;; ++taken) {
-    fuzz::Check(taken <= 64, "a control sequence ends within 64 characters");
-    wint_t ch = 0;
-    const int status = get_wch(&ch);
-    if (status == ERR) return sequence.Started();
-    switch (sequence.Take(status == KEY_CODE_YES, static_cast<int>(ch))) {
-      case UnknownSequence::Step::kMore:
-        continue;
-      case UnknownSequence::Step::kDone:
-        return true;
-      case UnknownSequence::Step::kNotOne:
-        if (status == KEY_CODE_YES) {
-          ungetch(static_cast<int>(ch));
-        } else {
-          unget_wch(static_cast<wchar_t>(ch));
-        }
-        return false;
-    }
-  }
+  int taken = 0;
+  return DroppedUnknownSequence([&taken](wint_t* ch) {
+    fuzz::Check(++taken <= 65, "a control sequence ends within 64 characters");
+    return get_wch(ch);
+  });
 }
 
 }  // namespace

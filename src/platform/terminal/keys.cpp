@@ -79,4 +79,27 @@ UnknownSequence::Step UnknownSequence::Take(bool isFunctionKey, int code) {
   return Step::kDone;
 }
 
+bool DroppedUnknownSequence(const std::function<int(wint_t*)>& read) {
+  UnknownSequence sequence;
+  for (;;) {
+    wint_t ch = 0;
+    const int status = read(&ch);
+    // Nothing more waiting: a lone Esc is the key; a sequence cut short goes.
+    if (status == ERR) return sequence.Started();
+    switch (sequence.Take(status == KEY_CODE_YES, static_cast<int>(ch))) {
+      case UnknownSequence::Step::kMore:
+        continue;
+      case UnknownSequence::Step::kDone:
+        return true;
+      case UnknownSequence::Step::kNotOne:
+        if (status == KEY_CODE_YES) {
+          ungetch(static_cast<int>(ch));
+        } else {
+          unget_wch(static_cast<wchar_t>(ch));
+        }
+        return false;
+    }
+  }
+}
+
 }  // namespace keylark

@@ -1,6 +1,8 @@
 // Turns what the terminal reports for a key into the PC's key bytes.
 #pragma once
 
+#include <cwchar>
+#include <functional>
 #include <string>
 
 namespace keylark {
@@ -29,5 +31,10 @@ class UnknownSequence {
   enum class State { kStart, kCsi, kSs3 } state_ = State::kStart;
   int length_ = 0;
 };
+
+// After an Esc: true when what waits after it was a control sequence, now
+// read and dropped; false when the Esc is the key (what followed is put back
+// to be read again). `read` reads the next character as curses' get_wch does.
+bool DroppedUnknownSequence(const std::function<int(wint_t*)>& read);
 
 }  // namespace keylark

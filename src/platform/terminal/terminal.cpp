@@ -401,31 +401,6 @@ int ReadCharacter(wint_t* ch) {
   return status;
 }
 
-// After an Esc: true when what waits after it was a control sequence, now
-// read and dropped; false when the Esc is the key (what followed stays).
-bool DroppedUnknownSequence() {
-  UnknownSequence sequence;
-  for (;;) {
-    wint_t ch = 0;
-    const int status = ReadCharacter(&ch);
-    // Nothing more waiting: a lone Esc is the key; a sequence cut short goes.
-    if (status == ERR) return sequence.Started();
-    switch (sequence.Take(status == KEY_CODE_YES, static_cast<int>(ch))) {
-      case UnknownSequence::Step::kMore:
-        continue;
-      case UnknownSequence::Step::kDone:
-        return true;
-      case UnknownSequence::Step::kNotOne:
-        if (status == KEY_CODE_YES) {
-          ungetch(static_cast<int>(ch));
-        } else {
-          unget_wch(static_cast<wchar_t>(ch));
-        }
-        return false;
-    }
-  }
-}
-
 }  // namespace
 
 Input Terminal::ReadInput(bool keepCtrlC) {
@@ -435,7 +410,7 @@ Input Terminal::ReadInput(bool keepCtrlC) {
     wint_t ch = 0;
     const int status = ReadCharacter(&ch);
     if (status == ERR) return {};
-    if (status == OK && ch == 27 && DroppedUnknownSequence()) continue;
+    if (status == OK && ch == 27 && DroppedUnknownSequence(ReadCharacter)) continue;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       forceFull_ = true;
       continue;
