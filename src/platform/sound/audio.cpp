@@ -38,8 +38,6 @@ constexpr double kLastRetrySeconds = 4.0;
 constexpr double kSilence = 32767;
 // A sound server asks for samples at least this often while it plays.
 constexpr double kLongestRequestSeconds = 0.05;
-// How old the server's word on where the listener is may be.
-constexpr double kLongestAnswerSeconds = 0.25;
 
 std::unique_ptr<SoundDriver> ChooseDriver(const std::string& device, std::string& why) {
   // The sound server's own library when a server runs (PulseAudio or
@@ -98,20 +96,6 @@ struct AudioOutput::Core {
   // again.
   std::atomic<double> latency{0.0};
   std::atomic<double> held{0.0};  // the longest the delay may be
-  // Where the listener was, as the sound system last said (samples), and
-  // when (the steady clock's count; 0 while it has not said).
-  std::atomic<double> heardSamples{0.0};
-  std::atomic<int64_t> heardWhen{0};
-
-  void ForgetWhereHeard() { heardWhen.store(0); }
-  void NoteWhereHeard() {
-    double samples = 0;
-    int64_t when = 0;
-    if (!stream->WhereHeard(samples, when) || when == heardWhen.load()) return;
-    heardWhen.store(0);
-    heardSamples.store(samples);
-    heardWhen.store(when);
-  }
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program found the stream stalled
@@ -145,7 +129,6 @@ struct AudioOutput::Core {
     counters.latencySeconds = stream->LatencySeconds();
     latency.store(counters.latencySeconds);
     held.store(stream->HeldSeconds());
-    ForgetWhereHeard();
     problem.clear();
     SetState(State::kReady);
     return true;
@@ -302,13 +285,6 @@ struct AudioOutput::Core {
       held.store(std::max(stream->HeldSeconds(), reported));
     }
     underruns.store(counters.underruns + stream->Underruns());
-    // With the long buffer (or a stream that has but one), what the device
-    // holds matters: the server is asked where the listener is, and says so
-    // by the next time round.
-    if (watch.longBuffer || stream->LongBufferSeconds() == 0) {
-      NoteWhereHeard();
-      stream->AskWhereHeard();
-    }
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
       // sound system sets going afresh.
@@ -338,7 +314,6 @@ struct AudioOutput::Core {
   }
 
   void StopAfterSilence() {
-    ForgetWhereHeard();
     stream->Pause(true);
     paused = true;
     streaming = false;
@@ -349,7 +324,6 @@ struct AudioOutput::Core {
   }
 
   void ShortBuffer() {
-    ForgetWhereHeard();
     stream->SetLongBuffer(false);
     watch.longBuffer = false;
     engine.SetLead(0);
@@ -615,41 +589,7 @@ uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
 }
 
 double AudioOutput::SurelyHeard() const {
-  // Where the server last said the listener was, and on from there for as
-  // long as it has since asked for samples: a server that stopped asking may
-  // have stopped playing, too.
-  double said = 0;
-  double since = 0;
-  if (ServerSaid(said, since)) {
-    const double rendered = SecondsSince(core_->engine.RenderedAt());
-    return said + std::max(since - rendered, 0.0) * core_->engine.SampleRate();
-  }
   return HeardPosition(std::max(core_->held.load(), core_->latency.load()));
-}
-
-bool AudioOutput::ServerSaid(double& samples, double& since) const {
-  const int64_t when = core_->heardWhen.load();
-  samples = core_->heardSamples.load();
-  if (when == 0 || when != core_->heardWhen.load()) return false;
-  since = SecondsSince(when);
-  // The server is asked every tenth of a second: an older answer is the
-  // sign of a stream that no longer plays.
-  return since >= 0 && since < kLongestAnswerSeconds;
-}
-
-double AudioOutput::SecondsSince(int64_t count) {
-  return std::chrono::duration<double>(Clock::now().time_since_epoch() - Clock::duration(count))
-      .count();
-}
-
-double AudioOutput::ScreenHeard() const {
-  double said = 0;
-  double since = 0;
-  if (ServerSaid(said, since)) {
-    return std::min(said + since * core_->engine.SampleRate(),
-                    static_cast<double>(core_->engine.Position()));
-  }
-  return HeardPosition(core_->latency.load());
 }
 
 double AudioOutput::HeardPosition(double latencySeconds) const {
@@ -693,7 +633,8 @@ bool AudioOutput::Heard(uint64_t group, Seconds offset) {
   for (const auto& s : sent_) {
     if (s.id == group) {
       return !recovering_ && s.start >= 0 &&
-             ScreenHeard() >= s.start + SamplesIn(offset, core_->engine.SampleRate());
+             HeardPosition(core_->latency.load()) >=
+                 s.start + SamplesIn(offset, core_->engine.SampleRate());
     }
   }
   return true;

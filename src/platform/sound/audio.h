@@ -140,12 +140,6 @@ class AudioOutput {
   double HeardPosition(double latencySeconds) const;
   // As far as it is heard even if the sound system holds the most it may.
   double SurelyHeard() const;
-  // As far as it is heard by the best word there is: the screen follows it.
-  double ScreenHeard() const;
-  // Where the sound system last said the listener was, and how many seconds
-  // ago; false when it has not said lately.
-  bool ServerSaid(double& samples, double& since) const;
-  static double SecondsSince(int64_t count);
   void PruneHeard();
   // Watches the card while the program waits for it; after a stall, waits for
   // sound to come back and sends again what was not heard. False when the

@@ -42,13 +42,6 @@ class SoundStream {
   // The longest it may take: a sound server may hold more in the device than
   // it reports. A symbol counts as surely heard only this long after.
   virtual double HeldSeconds() const { return LatencySeconds(); }
-  // Asks the sound system how far the listener has heard, for WhereHeard to
-  // answer once it has said.
-  virtual void AskWhereHeard() {}
-  // How far the listener had heard, as the sound system last said: samples of
-  // the tone engine's timeline, and when (the steady clock's count). False
-  // while it has not said since the stream opened.
-  virtual bool WhereHeard(double& /*samples*/, int64_t& /*when*/) const { return false; }
 };
 
 class SoundDriver {

@@ -40,13 +40,6 @@ class VirtualCard::Stream : public SoundStream {
     card_.changed_.notify_all();
   }
   bool Failed() const override { return false; }
-  bool WhereHeard(double& samples, int64_t& when) const override {
-    // Not the card's lock: a sink that hangs must not hold up the program.
-    std::lock_guard<std::mutex> lock(heardMutex_);
-    samples = heardSamples_;
-    when = heardWhen_;
-    return heardWhen_ != 0;
-  }
   double LatencySeconds() const override {
     if (card_.reportedSeconds_ >= 0) return card_.reportedSeconds_;
     return HeldSeconds();
@@ -91,13 +84,6 @@ class VirtualCard::Stream : public SoundStream {
         std::lock_guard<std::mutex> lock(card_.mutex_);
         if (card_.sink_) card_.sink_(buffer.data(), buffer.size());
       }
-      // Where the listener is: what the engine rendered, less what the
-      // server still holds. A held card says nothing, as a stopped server.
-      if (!dry) {
-        std::lock_guard<std::mutex> lock(heardMutex_);
-        heardSamples_ = static_cast<double>(engine.Position()) - static_cast<double>(held.size());
-        heardWhen_ = std::chrono::steady_clock::now().time_since_epoch().count();
-      }
       next += period;
       // A card's clock never hurries to catch up: when this thread was held
       // up, the card simply goes on from now.
@@ -109,10 +95,7 @@ class VirtualCard::Stream : public SoundStream {
   }
 
   VirtualCard& card_;
-  bool stop_ = false;              // guarded by the card's mutex
-  mutable std::mutex heardMutex_;  // guards the two below
-  double heardSamples_ = 0;
-  int64_t heardWhen_ = 0;
+  bool stop_ = false;  // guarded by the card's mutex
   bool paused_ = false;
   std::thread thread_;
 };

@@ -51,9 +51,7 @@ namespace {
   X(pa_stream_get_buffer_attr)        \
   X(pa_stream_cork)                   \
   X(pa_stream_flush)                  \
-  X(pa_stream_set_buffer_attr)        \
-  X(pa_stream_update_timing_info)     \
-  X(pa_stream_get_latency)
+  X(pa_stream_set_buffer_attr)
 
 constexpr const char* kPulseFile = "libpulse.so.0";
 
@@ -345,18 +343,6 @@ class PulseStream : public SoundStream {
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_.load(); }
   double HeldSeconds() const override { return held_.load(); }
-  void AskWhereHeard() override {
-    Connection::Lock lock(c_);
-    if (pa_operation* o = pa_.pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this)) {
-      pa_.pa_operation_unref(o);
-    }
-  }
-  bool WhereHeard(double& samples, int64_t& when) const override {
-    const std::lock_guard<std::mutex> lock(heardMutex_);
-    samples = heardSamples_;
-    when = heardWhen_;
-    return heardKnown_;
-  }
 
  private:
   // The stream is stopped, or goes back to its short buffer, only after a
@@ -394,21 +380,6 @@ class PulseStream : public SoundStream {
       latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
     }
     held_ = std::max(asked, latency_.load());
-  }
-  // The server's answer: the delay from the last sample written (the tone
-  // engine's position, which only this thread moves) to the listener, the
-  // device's share included.
-  static void OnTiming(pa_stream* s, int success, void* self) {
-    auto* me = static_cast<PulseStream*>(self);
-    pa_usec_t usec = 0;
-    int negative = 0;
-    if (success == 0 || me->pa_.pa_stream_get_latency(s, &usec, &negative) != 0) return;
-    const double delay = (negative != 0 ? -1.0 : 1.0) * static_cast<double>(usec) / 1e6;
-    const std::lock_guard<std::mutex> lock(me->heardMutex_);
-    me->heardSamples_ =
-        static_cast<double>(me->engine_.Position()) - delay * me->engine_.SampleRate();
-    me->heardWhen_ = std::chrono::steady_clock::now().time_since_epoch().count();
-    me->heardKnown_ = true;
   }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
@@ -451,10 +422,6 @@ class PulseStream : public SoundStream {
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
   std::atomic<double> held_{kTargetSeconds};
-  mutable std::mutex heardMutex_;  // guards the three below
-  double heardSamples_ = 0;
-  int64_t heardWhen_ = 0;
-  bool heardKnown_ = false;
 };
 
 class PulseDriver : public SoundDriver {
