@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/optional_library.h"
 #include "platform/sound/sound_device.h"
@@ -37,6 +38,7 @@ namespace {
   X(pa_strerror)                      \
   X(pa_operation_unref)               \
   X(pa_operation_cancel)              \
+  X(pa_operation_get_state)           \
   X(pa_stream_new)                    \
   X(pa_stream_unref)                  \
   X(pa_stream_connect_playback)       \
@@ -251,6 +253,11 @@ class PulseStream : public SoundStream {
     pa_.pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_.pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_.pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    // An answer still to come must not reach a stream that is gone.
+    for (pa_operation* o : asked_) {
+      pa_.pa_operation_cancel(o);
+      pa_.pa_operation_unref(o);
+    }
     pa_.pa_stream_disconnect(stream_);
     pa_.pa_stream_unref(stream_);
   }
@@ -323,10 +330,7 @@ class PulseStream : public SoundStream {
       const double rate = engine_.SampleRate();
       Fill(stream_, static_cast<size_t>((longSeconds_ - kTargetSeconds) * rate) * sizeof(float));
     }
-    if (pa_operation* o =
-            pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this)) {
-      pa_.pa_operation_unref(o);
-    }
+    Asked(pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this));
     // After the change, so that the server asks for no more than the short
     // buffer in place of what it drops.
     if (!longBuffer) DropSilence();
@@ -381,6 +385,17 @@ class PulseStream : public SoundStream {
     }
     held_ = std::max(asked, latency_.load());
   }
+  // Keeps an operation whose answer comes to this stream until it is done,
+  // so that the stream can cancel it when it goes first.
+  void Asked(pa_operation* o) {  // with the library's lock held
+    auto done = [&](pa_operation* p) {
+      if (pa_.pa_operation_get_state(p) == PA_OPERATION_RUNNING) return false;
+      pa_.pa_operation_unref(p);
+      return true;
+    };
+    asked_.erase(std::remove_if(asked_.begin(), asked_.end(), done), asked_.end());
+    if (o != nullptr) asked_.push_back(o);
+  }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
   }
@@ -422,6 +437,7 @@ class PulseStream : public SoundStream {
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
   std::atomic<double> held_{kTargetSeconds};
+  std::vector<pa_operation*> asked_;  // with the library's lock held
 };
 
 class PulseDriver : public SoundDriver {
