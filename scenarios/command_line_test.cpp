@@ -208,28 +208,34 @@ Heard ReadBack(const fs::path& path) {
 }
 
 // Where the key goes down and up, in samples, for Morse written as dots and
-// dashes, a blank between characters and " / " between words: the trainer's
-// element gap of one dit, three between characters, and nine between words (a
-// blank is six dits of its own).
-std::vector<double> IdealEdges(const std::string& morse, double ditSeconds, int rate) {
+// dashes, a blank between characters and " / " between words, with
+// `character` seconds between characters and `word` between words.
+std::vector<double> SpacedEdges(const std::string& morse, double dit, double character, double word,
+                                int rate) {
   std::vector<double> edges;
   double at = kRenderLead.count();
   bool inCharacter = false;
   for (char c : morse) {
     if (c == '.' || c == '-') {
       edges.push_back(at * rate);
-      at += (c == '.' ? 1 : 3) * ditSeconds;
+      at += (c == '.' ? 1 : 3) * dit;
       edges.push_back(at * rate);
-      at += ditSeconds;
+      at += dit;
       inCharacter = true;
     } else if (c == ' ') {
-      if (inCharacter) at += 2 * ditSeconds;
+      if (inCharacter) at += character - dit;
       inCharacter = false;
     } else if (c == '/') {
-      at += 6 * ditSeconds;
+      at += word - character;
     }
   }
   return edges;
+}
+
+// The trainer's own gaps: one dit within a character, three between
+// characters, and nine between words (a blank is six dits of its own).
+std::vector<double> IdealEdges(const std::string& morse, double ditSeconds, int rate) {
+  return SpacedEdges(morse, ditSeconds, 3 * ditSeconds, 9 * ditSeconds, rate);
 }
 
 double DitSeconds(int wpm, int calibration) {
@@ -362,30 +368,6 @@ TEST_F(CommandLineProgram, SymbolsThatAreNotMorseAreNamedAndSentAsAnError) {
   // E [ERR] E [ERR] [ERR] [ERR]: the error prosign is ........ (eight dits).
   const Heard heard = ReadBack(folder_ / "odd.wav");
   EXPECT_EQ(heard.edges.size(), 2 * (1 + 8 + 1 + 8 + 8 + 8));
-}
-
-// The same with the gaps of Farnsworth spacing: `character` seconds between
-// characters, `word` between words.
-std::vector<double> SpacedEdges(const std::string& morse, double dit, double character, double word,
-                                int rate) {
-  std::vector<double> edges;
-  double at = kRenderLead.count();
-  bool inCharacter = false;
-  for (char c : morse) {
-    if (c == '.' || c == '-') {
-      edges.push_back(at * rate);
-      at += (c == '.' ? 1 : 3) * dit;
-      edges.push_back(at * rate);
-      at += dit;
-      inCharacter = true;
-    } else if (c == ' ') {
-      if (inCharacter) at += character - dit;
-      inCharacter = false;
-    } else if (c == '/') {
-      at += word - character;
-    }
-  }
-  return edges;
 }
 
 TEST_F(CommandLineProgram, FarnsworthKeepsTheCharactersAndStretchesEveryGapToTheSample) {

@@ -13,6 +13,7 @@
 #include "platform/disk/dir_listing.h"
 #include "platform/headless/headless.h"
 #include "platform/platform_error.h"
+#include "scenarios/watched_pipe.h"
 
 namespace keylark {
 namespace {
@@ -170,31 +171,7 @@ TEST_F(FileSystemTest, ReplaceWritesThroughASymbolicLinkToItsTarget) {
   EXPECT_EQ(files.ReadAll("MORSE.DTA"), "newer");
 }
 
-// A named pipe in the folder, with a writer that shows up as soon as anyone
-// opens the pipe for reading: a reader that would block is let go (to the
-// end of an empty file) and the opening is noted.
-class WatchedPipe {
- public:
-  explicit WatchedPipe(std::filesystem::path path) : path_(std::move(path)) {
-    EXPECT_EQ(::mkfifo(path_.c_str(), 0644), 0);
-    watch_ = std::jthread([this](const std::stop_token& stop) {
-      while (!stop.stop_requested()) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-          opened_ = true;
-          ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
-  }
-  bool Opened() const { return opened_; }
-
- private:
-  std::filesystem::path path_;
-  std::atomic<bool> opened_{false};
-  std::jthread watch_;
-};
+using testing::WatchedPipe;
 
 TEST_F(FileSystemTest, OnlyPlainFilesAreReadAndNoneBeyondItsReadersLimit) {
   namespace fs = std::filesystem;
