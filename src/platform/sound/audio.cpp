@@ -282,7 +282,7 @@ struct AudioOutput::Core {
     const double reported = stream->LatencySeconds();
     if (!watch.longBuffer || reported != watch.shortLatency) {
       latency.store(reported);
-      held.store(std::max(stream->HeldSeconds(), reported));
+      held.store(stream->HeldSeconds());
     }
     underruns.store(counters.underruns + stream->Underruns());
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {

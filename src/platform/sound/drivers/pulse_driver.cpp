@@ -314,7 +314,7 @@ class PulseStream : public SoundStream {
     // What the server keeps buffered is the delay it reports. (Asking it for
     // timing now would hold back its requests for samples for a good while.)
     Connection::Lock lock(c_);
-    NoteBuffer(stream_, false);
+    NoteBuffer(stream_);
     return true;
   }
 
@@ -371,15 +371,15 @@ class PulseStream : public SoundStream {
   }
   static void OnBufferChanged(pa_stream* s, int /*success*/, void* self) {
     auto* me = static_cast<PulseStream*>(self);
-    me->NoteBuffer(s, me->longBuffer_);
+    me->NoteBuffer(s);
   }
   // The delay from a sample written to its sound. The server splits the
   // delay asked for between the stream's buffer, which it reports, and the
   // device's, which it does not: a PulseAudio that grants 350 ms of a 600 ms
   // request may keep up to 250 ms more in the device. Taken as the buffer
   // alone, a symbol cut by a stall could count as heard and not be sent again.
-  void NoteBuffer(pa_stream* s, bool longBuffer) {  // with the library's lock held
-    const double asked = longBuffer ? longSeconds_ : kTargetSeconds;
+  void NoteBuffer(pa_stream* s) {  // with the library's lock held
+    const double asked = longBuffer_ ? longSeconds_ : kTargetSeconds;
     if (const pa_buffer_attr* got = pa_.pa_stream_get_buffer_attr(s)) {
       latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
     }
