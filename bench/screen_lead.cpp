@@ -226,6 +226,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screen_lead: no sound: %s\n", audio.Problem().c_str());
     return 1;
   }
+  // The trainer opens its stream at start-up, seconds before a learner has
+  // chosen a send; PulseAudio's null sink serves a stream only a second or so
+  // after it connects, which a first send right away would count.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   if (mode != "paused") Measure(audio, wpm, text, false);
   if (mode != "listen") Measure(audio, wpm, text, true);
   const AudioOutput::Counters c = audio.Stats();
