@@ -3,6 +3,7 @@
 // to be heard, and every symbol must be heard whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -47,13 +48,16 @@ class ListeningPlatform : public AudioHeadlessPlatform {
 // listener heard (every sample, in order) and how much of it so far.
 class Listener {
  public:
-  explicit Listener(double buffer = kServerBuffer) {
+  // `longAsked`, `longGranted`: the server offers a long buffer during a long
+  // send (see VirtualCard::SetLongBuffer).
+  explicit Listener(double buffer = kServerBuffer, double longAsked = 0, double longGranted = 0) {
     auto card = std::make_unique<VirtualCard>([this](const float* data, size_t n) {
       std::lock_guard<std::mutex> lock(mutex_);
       samples_.insert(samples_.end(), data, data + n);
       heard_ += n;
     });
     card->SetBuffer(buffer);
+    card->SetLongBuffer(longAsked, longGranted);
     card_ = card.get();
     audio_.Start(std::move(card));
     BuildTables(st);
@@ -205,6 +209,36 @@ TEST(SenderOnASoundServer, WhatTheScreenShowsWaitsUntilItsSoundHasBeenHeard) {
             << c.name << " symbol " << k;
       }
     }
+  }
+}
+
+TEST(SenderOnASoundServer, TheEchoKeepsToTheSoundWhenTheServerGrantsLessThanTheLongBufferAsked) {
+  // As PulseAudio does: the stream is filled to the 0.6 s asked for, then
+  // reports the 0.35 s it was granted while it still holds the whole fill.
+  Listener l(0.01, 0.6, 0.35);
+  l.st.Settings.SetWordsPerMinute(30);
+  std::vector<size_t> shown;  // how much had been heard at each echo
+  l.pc.OnHeard([&] {
+    const std::string row = l.pc.Row(kCopyFirstRow);
+    while (shown.size() < static_cast<size_t>(std::count(row.begin(), row.end(), 'E'))) {
+      shown.push_back(l.HeardSamples());
+    }
+  });
+  const std::string text(16, 'E');
+  SendMode mode = SendMode::ContinuousShow;
+  SendMorseText(l.st, text, mode);
+  const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+  ASSERT_EQ(Joined(r.symbols), Patterns(text));
+  ASSERT_EQ(shown.size(), text.size());
+  const double dit = DitSeconds(l.st) * kRate;
+  for (size_t k = 0; k < text.size(); ++k) {
+    // Due once the symbol and its gaps have been heard; within a card buffer
+    // before, and not held back long after either.
+    const double lead = r.ends[k] + 3 * dit - static_cast<double>(shown[k]);
+    EXPECT_LE(lead, VirtualCard::kFramesPerBuffer)
+        << "E " << k << " shown " << lead / kRate << " s before it was heard";
+    EXPECT_GE(lead, -0.1 * kRate) << "E " << k << " shown " << -lead / kRate
+                                  << " s after it was heard";
   }
 }
 

@@ -96,6 +96,12 @@ struct AudioOutput::Core {
   // again.
   std::atomic<double> latency{0.0};
   std::atomic<double> held{0.0};  // the longest the delay may be
+  // Where the engine stood once the long buffer was filled at once, and how
+  // long the stream then held: until the stream asks for more, that whole
+  // fill is still to be heard, whatever delay the server reports meanwhile.
+  std::atomic<uint64_t> filledTo{kNotFilled};
+  std::atomic<double> filledSeconds{0.0};
+  static constexpr uint64_t kNotFilled = ~uint64_t{0};
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program found the stream stalled
@@ -157,6 +163,7 @@ struct AudioOutput::Core {
     bool busy = false;  // sounding without a break since busySince
     Clock::time_point busySince;
     bool longBuffer = false;  // the stream has its long buffer since longSince
+    bool granting = false;    // the server has not yet said what it granted
     double shortLatency = 0;  // what the stream reported before
     Clock::time_point longSince;
   };
@@ -183,7 +190,8 @@ struct AudioOutput::Core {
     watch.resumedAt = engine.Position();
     while (!stopping) {
       if (stream && !paused) {
-        wake.wait_for(lock, std::chrono::milliseconds(100));
+        // The delay the server grants for the long buffer is taken up at once.
+        wake.wait_for(lock, std::chrono::milliseconds(watch.granting ? 2 : 100));
       } else if (!stream) {
         wake.wait_until(lock, watch.nextTry, [&] { return stopping || reopenWanted; });
         if (reopenWanted) watch.nextTry = Clock::now();
@@ -248,6 +256,7 @@ struct AudioOutput::Core {
     watch.lastProgress = Clock::now();
     watch.resumedAt = watch.lastPosition;
     watch.longBuffer = false;
+    filledTo.store(kNotFilled);
     engine.SetLead(0);
     engine.ResetLargestBuffer();
   }
@@ -283,6 +292,9 @@ struct AudioOutput::Core {
     if (!watch.longBuffer || reported != watch.shortLatency) {
       latency.store(reported);
       held.store(stream->HeldSeconds());
+      watch.granting = false;
+    } else if (now - watch.longSince > ClockSpan(kLongSettleSeconds)) {
+      watch.granting = false;
     }
     underruns.store(counters.underruns + stream->Underruns());
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
@@ -325,6 +337,7 @@ struct AudioOutput::Core {
 
   void ShortBuffer() {
     stream->SetLongBuffer(false);
+    filledTo.store(kNotFilled);
     watch.longBuffer = false;
     engine.SetLead(0);
   }
@@ -344,7 +357,10 @@ struct AudioOutput::Core {
         latency.store(longSeconds);
         held.store(longSeconds);
         stream->SetLongBuffer(true);
+        filledSeconds.store(longSeconds);
+        filledTo.store(engine.Position());
         watch.longBuffer = true;
+        watch.granting = true;
         watch.longSince = now;
       }
     }
@@ -602,10 +618,19 @@ double AudioOutput::HeardPosition(double latencySeconds) const {
   // Only as long as a request of a running stream lasts: a card that is
   // overdue may have stopped anywhere since, so nothing more counts as heard
   // (the cut symbol is then sent again rather than taken as heard).
-  const double request =
+  double request =
       std::min(static_cast<double>(engine.LargestBuffer()) / rate, kLongestRequestSeconds);
+  const uint64_t position = engine.Position();
+  // A stream filled at once to its long buffer plays all of that fill before
+  // it asks again, though the server may report a shorter delay meanwhile:
+  // what is heard goes on from the fill until then.
+  const double filled = core_->filledSeconds.load();
+  if (position == core_->filledTo.load() && filled > latencySeconds) {
+    request += filled - latencySeconds;
+    latencySeconds = filled;
+  }
   const double glide = since <= request ? std::max(since, 0.0) : 0.0;
-  return static_cast<double>(engine.Position()) - (latencySeconds - glide) * rate;
+  return static_cast<double>(position) - (latencySeconds - glide) * rate;
 }
 
 void AudioOutput::PruneHeard() {

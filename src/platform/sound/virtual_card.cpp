@@ -10,7 +10,11 @@ namespace keylark {
 
 class VirtualCard::Stream : public SoundStream {
  public:
-  Stream(VirtualCard& card, ToneEngine& engine) : card_(card) {
+  Stream(VirtualCard& card, ToneEngine& engine)
+      : card_(card),
+        engine_(engine),
+        target_(static_cast<size_t>(card.bufferSeconds_ * engine.SampleRate())),
+        held_(target_, 0.0F) {
     std::unique_lock<std::mutex> lock(card_.mutex_);
     const int generation = card_.generation_;
     lock.unlock();
@@ -39,12 +43,29 @@ class VirtualCard::Stream : public SoundStream {
     card_.running_ += paused ? -1 : 1;
     card_.changed_.notify_all();
   }
+  void SetLongBuffer(bool longBuffer) override {
+    std::lock_guard<std::mutex> lock(render_);
+    if (held_.empty() || longBuffer == long_) return;
+    long_ = longBuffer;
+    const double rate = engine_.SampleRate();
+    target_ = static_cast<size_t>((long_ ? card_.longGranted_ : card_.bufferSeconds_) * rate);
+    if (long_) {
+      // Filled at once to the whole delay asked for, as a server does.
+      const auto whole = static_cast<size_t>(card_.longAsked_ * rate);
+      std::vector<float> fill(whole - std::min(held_.size(), whole));
+      engine_.Render(fill.data(), fill.size());
+      held_.insert(held_.end(), fill.begin(), fill.end());
+    }
+  }
+  double LongBufferSeconds() const override { return card_.longAsked_; }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
+    if (long_) return card_.longGranted_;
     if (card_.reportedSeconds_ >= 0) return card_.reportedSeconds_;
     return HeldSeconds();
   }
   double HeldSeconds() const override {
+    if (long_) return card_.longAsked_;
     return card_.bufferSeconds_ > 0
                ? card_.bufferSeconds_
                : static_cast<double>(card_.frames_) / Synthesizer::kDefaultSampleRate;
@@ -56,9 +77,7 @@ class VirtualCard::Stream : public SoundStream {
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(static_cast<double>(card_.frames_) / engine.SampleRate()));
     auto next = std::chrono::steady_clock::now();
-    // What the server holds before the device plays it.
-    std::deque<float> held(static_cast<size_t>(card_.bufferSeconds_ * engine.SampleRate()), 0.0F);
-    const bool buffered = !held.empty();
+    const bool buffered = card_.bufferSeconds_ > 0;
     for (;;) {
       bool dry = false;
       {
@@ -72,13 +91,19 @@ class VirtualCard::Stream : public SoundStream {
       }
       if (dry) {
         std::fill(buffer.begin(), buffer.end(), 0.0F);
-      } else {
+      } else if (!buffered) {
         engine.Render(buffer.data(), buffer.size());
-      }
-      if (buffered && !dry) {
-        held.insert(held.end(), buffer.begin(), buffer.end());
-        std::copy_n(held.begin(), buffer.size(), buffer.begin());
-        held.erase(held.begin(), held.begin() + static_cast<long>(buffer.size()));
+      } else {
+        // The server asks for what it lacks of its target once this buffer
+        // has been played.
+        std::lock_guard<std::mutex> lock(render_);
+        if (held_.size() < target_ + buffer.size()) {
+          std::vector<float> more(target_ + buffer.size() - held_.size());
+          engine.Render(more.data(), more.size());
+          held_.insert(held_.end(), more.begin(), more.end());
+        }
+        std::copy_n(held_.begin(), buffer.size(), buffer.begin());
+        held_.erase(held_.begin(), held_.begin() + static_cast<long>(buffer.size()));
       }
       {
         std::lock_guard<std::mutex> lock(card_.mutex_);
@@ -97,6 +122,13 @@ class VirtualCard::Stream : public SoundStream {
   VirtualCard& card_;
   bool stop_ = false;  // guarded by the card's mutex
   bool paused_ = false;
+  ToneEngine& engine_;
+  // What the server holds before the device plays it, and how much it keeps
+  // there: its buffer, short or long.
+  mutable std::mutex render_;
+  size_t target_;
+  std::deque<float> held_;
+  std::atomic<bool> long_{false};
   std::thread thread_;
 };
 

@@ -38,6 +38,15 @@ class VirtualCard : public SoundDriver {
     bufferSeconds_ = seconds;
     reportedSeconds_ = reported;
   }
+  // A server that offers a long buffer of `asked` seconds during a long send:
+  // when a stream takes it, the stream is filled that far at once and asks
+  // for nothing more until what it holds falls to `granted` seconds, the
+  // delay it then reports (PulseAudio grants less than asked and keeps the
+  // rest in the device). Needs SetBuffer. Before the first stream opens.
+  void SetLongBuffer(double asked, double granted) {
+    longAsked_ = asked;
+    longGranted_ = granted;
+  }
   // Streams open now stop asking for samples for good, until they are closed.
   void KillOpenStreams();
   // Opening fails while refused (the device has gone).
@@ -56,6 +65,8 @@ class VirtualCard : public SoundDriver {
   size_t frames_;
   double bufferSeconds_ = 0.0;
   double reportedSeconds_ = -1.0;
+  double longAsked_ = 0.0;
+  double longGranted_ = 0.0;
   std::mutex mutex_;  // guards the sink's calls and the fault flags below
   std::condition_variable changed_;
   bool held_ = false;
