@@ -89,8 +89,11 @@ case "${1:-run}" in
     stage "shellcheck"
     shellcheck build.sh .ci/run bench/*.sh tools/*.sh
     stage "sanitized build in build-test/"
-    cmake -S . -B build-test -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON -DKEYLARK_SANITIZE=ON \
-      -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    # With clang, which compiles the tests in half the time GCC takes; the
+    # program's own build beside them is GCC's, so both compilers' warnings
+    # hold.
+    cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON \
+      -DKEYLARK_SANITIZE=ON -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
     cmake --build build-test -j "$jobs"
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The tests and the sound checks mostly wait on the clock: the Release
