@@ -232,11 +232,11 @@ TEST(SenderOnASoundServer, TheEchoKeepsToTheSoundWhenTheServerGrantsLessThanTheL
   ASSERT_EQ(shown.size(), text.size());
   const double dit = DitSeconds(l.st) * kRate;
   for (size_t k = 0; k < text.size(); ++k) {
-    // Due once the symbol and its gaps have been heard; within a card buffer
-    // before, and not held back long after either.
+    // Due once the symbol and its gaps have been heard: the screen keeps to
+    // the sound within 20 ms before it, and is not held back long after it.
     const double lead = r.ends[k] + 3 * dit - static_cast<double>(shown[k]);
-    EXPECT_LE(lead, VirtualCard::kFramesPerBuffer)
-        << "E " << k << " shown " << lead / kRate << " s before it was heard";
+    EXPECT_LE(lead, 0.02 * kRate) << "E " << k << " shown " << lead / kRate
+                                  << " s before it was heard";
     EXPECT_GE(lead, -0.1 * kRate) << "E " << k << " shown " << -lead / kRate
                                   << " s after it was heard";
   }
