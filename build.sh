@@ -91,9 +91,10 @@ case "${1:-run}" in
     stage "sanitized build in build-test/"
     # With clang, which compiles the tests in half the time GCC takes; the
     # program's own build beside them is GCC's, so both compilers' warnings
-    # hold.
+    # hold. Line tables are all the sanitizers' reports need.
     cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DKEYLARK_TESTS=ON -DKEYLARK_BENCH=ON \
-      -DKEYLARK_SANITIZE=ON -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+      -DKEYLARK_SANITIZE=ON -DKEYLARK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only >/dev/null
     cmake --build build-test -j "$jobs"
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The tests and the sound checks mostly wait on the clock: the Release
