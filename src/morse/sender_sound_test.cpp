@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -240,6 +241,30 @@ TEST(SenderOnASoundServer, TheEchoKeepsToTheSoundWhenTheServerGrantsLessThanTheL
     EXPECT_GE(lead, -0.1 * kRate) << "E " << k << " shown " << -lead / kRate
                                   << " s after it was heard";
   }
+}
+
+TEST(SenderOnASoundServer, NothingSoundsAfterEscHasEndedASend) {
+  Listener l;
+  l.st.Settings.SetWordsPerMinute(30);
+  // Esc held down: found after a symbol has been heard, while the server
+  // still holds the symbols queued after it.
+  l.pc.Type("{Wait 0.6}{Esc}{Esc}{Esc}");
+  SendMode mode = SendMode::ContinuousShow;
+  SendMorseText(l.st, std::string(20, 'E'), mode);
+  const size_t ended = l.HeardSamples();
+  std::this_thread::sleep_for(Seconds(2 * kServerBuffer));
+  const std::vector<float> heard = l.Samples();
+  ASSERT_GT(heard.size(), ended);
+  const ReadBack before =
+      Read({heard.begin(), heard.begin() + static_cast<long>(ended)}, DitSeconds(l.st));
+  EXPECT_FALSE(before.symbols.empty());
+  EXPECT_TRUE(before.faults.empty()) << before.faults.front();
+  // A card buffer may be on its way to the listener as the send ends.
+  const auto after = heard.begin() + static_cast<long>(ended + VirtualCard::kFramesPerBuffer);
+  const auto loud = std::find_if(after, heard.end(),
+                                 [](float v) { return std::abs(v) > Synthesizer::kAmplitude / 4; });
+  EXPECT_EQ(loud, heard.end()) << "a tone " << (loud - after) / kRate
+                               << " s after the send had ended";
 }
 
 TEST(SenderOnASoundServer, TheKeysOfPausedCopyAreReadOnlyOnceTheSymbolHasBeenHeard) {

@@ -105,6 +105,7 @@ struct AudioOutput::Core {
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program found the stream stalled
+  bool dropWanted = false;    // the program ended a send: what is held must not sound
   bool recovering = false;    // the program waits for sound: retry often
 
   void SetState(State s) {
@@ -281,6 +282,12 @@ struct AudioOutput::Core {
   // A running stream: reopened when it stalls, stopped after silence, given
   // its long buffer during a long send.
   void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    if (dropWanted) {
+      // The next send may follow at once: it starts on the short buffer.
+      dropWanted = false;
+      if (watch.longBuffer) ShortBuffer();
+      stream->Drop();
+    }
     const uint64_t position = engine.Position();
     if (position != watch.lastPosition) {
       watch.lastPosition = position;
@@ -684,7 +691,19 @@ void AudioOutput::WaitHeard(const std::function<bool()>& interrupted) {
 
 void AudioOutput::Cut() {
   if (!core_) return;
-  core_->engine.Abandon();
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    // A send ends where the learner has heard a symbol and its gap: what the
+    // stream holds beyond that is dropped, and with it any tone it began, so
+    // that nothing needs a falling edge. A stream that cannot drop plays out
+    // the few milliseconds it holds, and a tone under way falls smoothly.
+    const bool drop = core_->stream && !core_->paused && core_->stream->CanDrop();
+    core_->engine.Abandon(/*silently=*/drop);
+    if (drop) {
+      core_->dropWanted = true;
+      core_->wake.notify_all();
+    }
+  }
   sent_.clear();
   heardThrough_ = nextGroup_ - 1;
 }

@@ -32,6 +32,11 @@ class SoundStream {
   virtual void SetLongBuffer(bool /*longBuffer*/) {}
   // Seconds the long buffer holds; 0 when the stream has none.
   virtual double LongBufferSeconds() const { return 0.0; }
+  // Drops at once what the stream holds and has not played: what was queued
+  // after the point a send was ended must not sound. Streams that hold only a
+  // few milliseconds need not.
+  virtual bool CanDrop() const { return false; }
+  virtual void Drop() {}
   // The stream has ended for good (the device went away, the server closed it).
   virtual bool Failed() const = 0;
   // Times the device ran out of samples since the stream opened.

@@ -58,6 +58,11 @@ class VirtualCard::Stream : public SoundStream {
     }
   }
   double LongBufferSeconds() const override { return card_.longAsked_; }
+  bool CanDrop() const override { return card_.bufferSeconds_ > 0; }
+  void Drop() override {
+    std::lock_guard<std::mutex> lock(render_);
+    held_.clear();
+  }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
     if (long_) return card_.longGranted_;

@@ -336,6 +336,13 @@ class PulseStream : public SoundStream {
     if (!longBuffer) DropSilence();
   }
   double LongBufferSeconds() const override { return longSeconds_; }
+  bool CanDrop() const override { return true; }
+  void Drop() override {
+    Connection::Lock lock(c_);
+    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+  }
   void Pause(bool paused) override {
     Connection::Lock lock(c_);
     if (pa_operation* o = pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
