@@ -123,7 +123,8 @@ Press D on the speed or frequency line to hear a demonstration.
 Move to the last line and press ENTER to keep the settings; D there
 restores the defaults (30, 550, OFF, COL, 180). ESC does not leave here.""",
 24: """TYPE AND LISTEN
-Individually: every character you type is sent at once and written down.
+Individually: each character you type is sent and written down. Let it sound
+before you type the next: keys typed meanwhile are not all taken.
 A prosign starts with [ : type its letters and the closing bracket (or ENTER).
 In groups: type one or more lines; ENTER on an empty line ends the group.
 The group is then played with a pause after each character for you to type it,
