@@ -233,10 +233,14 @@ TEST(SenderOnASoundServer, TheEchoKeepsToTheSoundWhenTheServerGrantsLessThanTheL
   ASSERT_EQ(shown.size(), text.size());
   const double dit = DitSeconds(l.st) * kRate;
   for (size_t k = 0; k < text.size(); ++k) {
-    // Due once the symbol and its gaps have been heard: the screen keeps to
-    // the sound within 20 ms before it, and is not held back long after it.
+    // Due once the symbol and its gaps have been heard, and not held back
+    // long after. Before it by no more than the time the output lets what is
+    // heard run on from the card's last request (a busy machine may hold up
+    // this card's thread meanwhile; a real card's clock goes on), 50 ms with
+    // the long buffer's requests: the fault this guards against came 0.19 s
+    // early.
     const double lead = r.ends[k] + 3 * dit - static_cast<double>(shown[k]);
-    EXPECT_LE(lead, 0.02 * kRate) << "E " << k << " shown " << lead / kRate
+    EXPECT_LE(lead, 0.06 * kRate) << "E " << k << " shown " << lead / kRate
                                   << " s before it was heard";
     EXPECT_GE(lead, -0.1 * kRate) << "E " << k << " shown " << -lead / kRate
                                   << " s after it was heard";

@@ -105,7 +105,7 @@ struct AudioOutput::Core {
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program found the stream stalled
-  bool dropWanted = false;    // the program ended a send: what is held must not sound
+  bool shortWanted = false;   // the program ended a send: the next may follow at once
   bool recovering = false;    // the program waits for sound: retry often
 
   void SetState(State s) {
@@ -282,11 +282,9 @@ struct AudioOutput::Core {
   // A running stream: reopened when it stalls, stopped after silence, given
   // its long buffer during a long send.
   void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
-    if (dropWanted) {
-      // The next send may follow at once: it starts on the short buffer.
-      dropWanted = false;
+    if (shortWanted) {
+      shortWanted = false;
       if (watch.longBuffer) ShortBuffer();
-      stream->Drop();
     }
     const uint64_t position = engine.Position();
     if (position != watch.lastPosition) {
@@ -700,7 +698,9 @@ void AudioOutput::Cut() {
     const bool drop = core_->stream && !core_->paused && core_->stream->CanDrop();
     core_->engine.Abandon(/*silently=*/drop);
     if (drop) {
-      core_->dropWanted = true;
+      core_->stream->Drop();
+      // The next send may follow at once: it starts on the short buffer.
+      core_->shortWanted = true;
       core_->wake.notify_all();
     }
   }
