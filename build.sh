@@ -119,28 +119,25 @@ case "${1:-run}" in
       kill "$1" 2>/dev/null || true
     }
     trap '[ -z "${beside:-}" ] || kill_tree "$beside"' EXIT
+    # A sound check that exits 2 says the machine was too busy to hand a tone
+    # over in time, not that the timing is wrong: try once more. 77 says it
+    # could not be tried here.
+    once_more_if_busy() {
+      local tries=${TRIES:-2} status=2
+      while [ "$status" -eq 2 ] && [ "$tries" -gt 0 ]; do
+        status=0
+        "$@" || status=$?
+        tries=$((tries - 1))
+      done
+      if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        return "$status"
+      fi
+    }
     stage "the tests (ctest)"
     (cd build-test && ctest --output-on-failure -j "$jobs")
     stage "the sound checks"
     (
       cd build-test
-      # A sound check that exits 2 says the machine was too busy to hand a
-      # tone over in time, not that the timing is wrong: try once more. 77
-      # says it could not be tried here.
-      # PipeWire's own graph can split an element now and then (a paplay of a
-      # rendered file into the same sink does too), so its check has a third
-      # try: what the program does wrong, it does every time.
-      once_more_if_busy() {
-        local tries=${TRIES:-2} status=2
-        while [ "$status" -eq 2 ] && [ "$tries" -gt 0 ]; do
-          status=0
-          "$@" || status=$?
-          tries=$((tries - 1))
-        done
-        if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-          return "$status"
-        fi
-      }
       # The sending path through the audio output into a virtual sound card
       # paced in real time; it checks the timing it receives itself.
       once_more_if_busy ./audio_path --wpm 30
@@ -150,14 +147,19 @@ case "${1:-run}" in
       # A server that stops for half a second in the middle of a send: every
       # symbol is heard whole in the end.
       STALL=0.5 once_more_if_busy "$root/bench/sound_server.sh" ./sound_device 6
-      # And through PipeWire, the sound server of most desktops.
-      TRIES=3 once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device
     )
     stage "the Release build and clang-tidy, beside the tests"
     status=0
     wait "$beside" || status=$?
     beside=""
     [ "$status" -eq 0 ] || { cat build-test/beside.log; exit 1; }
+    # PipeWire, the sound server of most desktops, on a machine that nothing
+    # else keeps busy: with the compilers beside it its own graph split an
+    # element in half the runs (a paplay of a rendered file into the same sink
+    # does too). It keeps a third try: what the program does wrong, it does
+    # every time.
+    stage "the PipeWire check"
+    (cd build-test && TRIES=3 once_more_if_busy "$root/bench/pipewire_server.sh" ./sound_device)
     stage ""
     say "all checks passed in $SECONDS s"
     ;;
