@@ -45,7 +45,7 @@ class VirtualCard::Stream : public SoundStream {
   }
   void SetLongBuffer(bool longBuffer) override {
     std::lock_guard<std::mutex> lock(render_);
-    if (held_.empty() || longBuffer == long_) return;
+    if (card_.bufferSeconds_ <= 0 || longBuffer == long_) return;
     long_ = longBuffer;
     const double rate = engine_.SampleRate();
     target_ = static_cast<size_t>((long_ ? card_.longGranted_ : card_.bufferSeconds_) * rate);
