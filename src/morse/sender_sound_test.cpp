@@ -93,6 +93,7 @@ class Listener {
 struct ReadBack {
   std::vector<std::string> symbols;
   std::vector<double> ends;
+  std::vector<bool> exact;          // each symbol's elements and gaps as keyed
   std::vector<std::string> faults;  // elements or gaps inside a symbol off
 };
 
@@ -101,6 +102,7 @@ ReadBack Read(const std::vector<float>& samples, double ditSeconds) {
   const double dit = ditSeconds * kRate;
   ReadBack r;
   std::string symbol;
+  size_t faultsBefore = 0;
   for (size_t k = 0; k + 1 < c.size(); k += 2) {
     const double mark = (c[k + 1] - c[k]) / dit;
     symbol += mark < 2 ? '.' : '-';
@@ -111,6 +113,8 @@ ReadBack Read(const std::vector<float>& samples, double ditSeconds) {
     if (space >= 2) {
       r.symbols.push_back(symbol);
       r.ends.push_back(c[k + 1]);
+      r.exact.push_back(r.faults.size() == faultsBefore);
+      faultsBefore = r.faults.size();
       symbol.clear();
     } else if (std::abs(space - 1) * dit > 2.0) {
       r.faults.push_back("gap of " + std::to_string(space) + " dits at " +
@@ -269,6 +273,66 @@ TEST(SenderOnASoundServer, NothingSoundsAfterEscHasEndedASend) {
                                  [](float v) { return std::abs(v) > Synthesizer::kAmplitude / 4; });
   EXPECT_EQ(loud, heard.end()) << "a tone " << (loud - after) / kRate
                                << " s after the send had ended";
+}
+
+// Whether `piece` is what is heard of `symbol` cut off: its first elements,
+// the last of them perhaps cut short (a dah cut reads as a dit).
+bool PieceOf(const std::string& piece, const std::string& symbol) {
+  if (piece.empty() || piece.size() > symbol.size()) return false;
+  const size_t last = piece.size() - 1;
+  return piece.compare(0, last, symbol, 0, last) == 0 &&
+         (piece[last] == symbol[last] || piece[last] == '.');
+}
+
+TEST(SenderOnASoundServer, AStallSendsAgainOnlyTheSymbolItCut) {
+  // A server that stops in the middle of a long send, while its long buffer
+  // holds less than the most it may: once it answers again, the symbol the
+  // stall cut comes again whole, and none heard whole before it does (in a
+  // test scored position by position an extra symbol costs the candidate).
+  // Longer than the output lets a stream go without asking for samples, too.
+  const std::string text = "PARIS MORSE";
+  for (const double stall : {1.0, 4.0}) {
+    Listener l(0.01, 0.6, 0.35);
+    l.st.Settings.SetWordsPerMinute(30);
+    std::thread hold([&] {
+      while (l.HeardSamples() < static_cast<size_t>(2.5 * kRate)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      l.Card().Hold(true);
+      std::this_thread::sleep_for(Seconds(stall));
+      l.Card().Hold(false);
+    });
+    SendMode mode = SendMode::ContinuousShow;
+    SendMorseText(l.st, text, mode);
+    hold.join();
+    const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
+    // What was heard against what was sent: every symbol in order and whole,
+    // and at most one piece of the symbol the stall cut (its last element may
+    // be cut short), just before it comes whole.
+    std::vector<std::string> sent;
+    for (char ch : text) {
+      if (ch != ' ') sent.push_back(Patterns(std::string(1, ch)).substr(0, PatternOf(ch).size()));
+    }
+    size_t next = 0;
+    int pieces = 0;
+    std::string misfits;
+    for (size_t k = 0; k < r.symbols.size(); ++k) {
+      const std::string& symbol = r.symbols[k];
+      if (next < sent.size() && symbol == sent[next] && r.exact[k]) {
+        ++next;
+      } else if (next < sent.size() && PieceOf(symbol, sent[next]) && pieces == 0) {
+        ++pieces;
+      } else {
+        misfits += symbol + " (symbol " + std::to_string(next) + ") ";
+      }
+    }
+    EXPECT_EQ(next, sent.size()) << "stall " << stall << " s: " << Joined(r.symbols);
+    std::string faults;
+    for (const auto& f : r.faults) faults += f + "; ";
+    EXPECT_TRUE(misfits.empty()) << "stall " << stall << " s, heard besides: " << misfits << "\nin "
+                                 << Joined(r.symbols) << "\n"
+                                 << faults;
+  }
 }
 
 TEST(SenderOnASoundServer, TheKeysOfPausedCopyAreReadOnlyOnceTheSymbolHasBeenHeard) {

@@ -36,6 +36,9 @@ constexpr double kLongSettleSeconds = 1.0;
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLastRetrySeconds = 4.0;
 constexpr double kSilence = 32767;
+// A stream that said what it played after a stall and has not asked for
+// samples this long since is replaced.
+constexpr double kThawSeconds = 0.5;
 // A sound server asks for samples at least this often while it plays.
 constexpr double kLongestRequestSeconds = 0.05;
 
@@ -104,9 +107,15 @@ struct AudioOutput::Core {
   static constexpr uint64_t kNotFilled = ~uint64_t{0};
   std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
-  bool reopenWanted = false;  // the program found the stream stalled
-  bool shortWanted = false;   // the program ended a send: the next may follow at once
-  bool recovering = false;    // the program waits for sound: retry often
+  bool reopenWanted = false;  // the program wants a new stream
+  // The program found the stream stalled: the stream is frozen, and once the
+  // sound system says how much of it was not played, where the card's clock
+  // stood on what was heard is published (negative until then).
+  bool holdWanted = false;
+  std::atomic<double> heardAtStall{-1.0};
+  bool thawWanted = false;   // the program has queued what follows: play on
+  bool shortWanted = false;  // the program ended a send: the next may follow at once
+  bool recovering = false;   // the program waits for sound: retry often
 
   void SetState(State s) {
     state = s;
@@ -165,6 +174,8 @@ struct AudioOutput::Core {
     Clock::time_point busySince;
     bool longBuffer = false;  // the stream has its long buffer since longSince
     bool granting = false;    // the server has not yet said what it granted
+    bool frozen = false;      // the stream waits to say what it played
+    bool told = false;        // and has said it
     double shortLatency = 0;  // what the stream reported before
     Clock::time_point longSince;
   };
@@ -191,15 +202,25 @@ struct AudioOutput::Core {
     watch.resumedAt = engine.Position();
     while (!stopping) {
       if (stream && !paused) {
-        // The delay the server grants for the long buffer is taken up at once.
-        wake.wait_for(lock, std::chrono::milliseconds(watch.granting ? 2 : 100));
+        // The delay the server grants for the long buffer is taken up at
+        // once, and the sound goes on as soon as a frozen stream has said
+        // what it played.
+        wake.wait_for(lock, std::chrono::milliseconds(watch.granting ? 2
+                                                      : watch.frozen ? 10
+                                                                     : 100));
       } else if (!stream) {
-        wake.wait_until(lock, watch.nextTry, [&] { return stopping || reopenWanted; });
-        if (reopenWanted) watch.nextTry = Clock::now();
+        wake.wait_until(lock, watch.nextTry,
+                        [&] { return stopping || reopenWanted || holdWanted; });
       } else {
-        wake.wait(lock, [&] { return stopping || wanted || reopenWanted; });
+        wake.wait(lock, [&] { return stopping || wanted || reopenWanted || holdWanted; });
       }
       if (stopping) break;
+      if (holdWanted && (!stream || paused || !stream->CanTellPlayed())) {
+        // Nothing to ask what it played: a new stream.
+        holdWanted = false;
+        reopenWanted = true;
+      }
+      if (!stream && reopenWanted) watch.nextTry = Clock::now();
       const auto now = Clock::now();
       if (!stream) {
         if (now >= watch.nextTry) Reopen(lock);
@@ -240,6 +261,9 @@ struct AudioOutput::Core {
 
   void Reopen(std::unique_lock<std::mutex>& lock) {
     ++counters.reopens;
+    watch.frozen = false;
+    holdWanted = false;
+    thawWanted = false;
     CloseStream(lock);
     if (stopping) return;
     reopenWanted = false;
@@ -282,6 +306,17 @@ struct AudioOutput::Core {
   // A running stream: reopened when it stalls, stopped after silence, given
   // its long buffer during a long send.
   void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    if (holdWanted) {
+      holdWanted = false;
+      thawWanted = false;
+      stream->Freeze();
+      watch.frozen = true;
+      watch.told = false;
+    }
+    if (watch.frozen) {
+      TendFrozen(lock, now);
+      return;
+    }
     if (shortWanted) {
       shortWanted = false;
       if (watch.longBuffer) ShortBuffer();
@@ -328,6 +363,30 @@ struct AudioOutput::Core {
     }
     TendLongBuffer(now);
     watch.demandsSeen = demands;
+  }
+
+  // Once the frozen stream has said what it did not play, what was heard is
+  // known; once the program has queued what follows, the stream plays on
+  // from there with the buffer it had.
+  void TendFrozen(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+    if (stream->Failed() || reopenWanted) {
+      Reopen(lock);
+      return;
+    }
+    if (!watch.told) {
+      const double unplayed = stream->Unplayed();
+      if (unplayed < 0) return;
+      // Nothing has been rendered since the stream froze.
+      heardAtStall.store(std::max(0.0, static_cast<double>(engine.Position()) - unplayed));
+      watch.told = true;
+    }
+    if (!thawWanted) return;
+    thawWanted = false;
+    stream->Thaw();
+    watch.frozen = false;
+    watch.lastPosition = engine.Position();
+    watch.lastProgress = now;
+    watch.resumedAt = watch.lastPosition;
   }
 
   void StopAfterSilence() {
@@ -740,26 +799,35 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
 
 bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
   // What was heard up to the stall stays heard; the rest goes again, from the
-  // first symbol not heard whole. What the device still holds is dropped with
-  // its stream, so that nothing after that symbol is heard twice.
+  // first symbol not heard whole. What the device still holds is dropped, so
+  // that nothing after that symbol is heard twice. How far it was heard, the
+  // sound system says once it answers again; a system that cannot say (or a
+  // stream gone with its server) leaves only what was surely heard, were the
+  // system to hold the most it may.
   PruneHeard();
-  // A symbol whose last tone was surely heard to its end needs only its pause.
-  const double heard = SurelyHeard() - core_->engine.EdgeSamples() / 2;
-  while (!sent_.empty() && sent_.front().start >= 0 &&
-         sent_.front().start + sent_.front().sounding <= heard) {
-    heardThrough_ = sent_.front().id;
-    sent_.pop_front();
-  }
-  // The next stream opens on a symbol gap: the rest of a falling edge would
+  const double surely = SurelyHeard();
+  // The stream plays on from a symbol gap: the rest of a falling edge would
   // be heard there as a click of its own.
   core_->engine.Abandon(/*silently=*/true);
-  if (!WaitForSoundBack(interrupted)) {
+  bool resent = false;
+  auto resend = [&](double heard) {
+    // A symbol whose last tone was heard to its end needs only its pause.
+    heard -= core_->engine.EdgeSamples() / 2;
+    while (!sent_.empty() && sent_.front().start >= 0 &&
+           sent_.front().start + sent_.front().sounding <= heard) {
+      heardThrough_ = sent_.front().id;
+      sent_.pop_front();
+    }
+    Resend();
+    resent = true;
+  };
+  if (!WaitForSoundBack(interrupted, resend)) {
     recovering_ = false;
     GiveUp();
     return false;
   }
   recovering_ = false;
-  Resend();
+  if (!resent) resend(surely);
   moving_ = false;
   lastPosition_ = core_->engine.Position();
   lastProgress_ = Clock::now();
@@ -767,30 +835,60 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
   return true;
 }
 
-bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted) {
+bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted,
+                                   const std::function<void(double)>& resend) {
   const uint64_t reopened = core_->reopened.load();
   {
     std::lock_guard<std::mutex> lock(core_->mutex);
-    core_->reopenWanted = true;
+    core_->heardAtStall.store(-1.0);
+    core_->holdWanted = true;
     core_->recovering = true;
     core_->wake.notify_all();
   }
   recovering_ = true;
   recoverSince_ = Clock::now();
-  bool opened = false;
+  bool told = false;    // the stalled stream said what it played
+  bool thawed = false;  // and plays on since thawedAt
+  bool opened = false;  // a new stream is there
+  Clock::time_point thawedAt;
   uint64_t from = 0;
   bool back = false;
   while (!back && !interrupted() && Clock::now() - recoverSince_ < ClockSpan(goneSeconds_)) {
-    if (!opened && core_->reopened.load() > reopened && core_->published.load() == State::kReady) {
+    const double at = core_->heardAtStall.load();
+    if (!told && at >= 0) {
+      told = true;
+      // Queued before the stream plays on, so that it plays on with them
+      // rather than with the silence it asks for first.
+      resend(at);
+      thawed = true;
+      thawedAt = Clock::now();
+      from = core_->engine.Position();
+      std::lock_guard<std::mutex> lock(core_->mutex);
+      core_->thawWanted = true;
+      core_->wake.notify_all();
+    } else if (thawed && Clock::now() - thawedAt > ClockSpan(kThawSeconds)) {
+      // It said what it played, and then did not play on: a new stream.
+      thawed = false;
+      std::lock_guard<std::mutex> lock(core_->mutex);
+      core_->reopenWanted = true;
+      core_->wake.notify_all();
+    } else if (!thawed && !opened && core_->reopened.load() > reopened &&
+               core_->published.load() == State::kReady) {
       opened = true;
       from = core_->engine.Position();
       Demand();
     }
-    back = opened && core_->engine.Position() != from;
+    back = (thawed || opened) && core_->engine.Position() != from;
     if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::lock_guard<std::mutex> lock(core_->mutex);
   core_->recovering = false;
+  core_->holdWanted = false;
+  // A stream still frozen is of no more use.
+  if (!back && !told) {
+    core_->reopenWanted = true;
+    core_->wake.notify_all();
+  }
   return back;
 }
 

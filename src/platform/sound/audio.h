@@ -146,7 +146,10 @@ class AudioOutput {
   // device is gone (the caller goes on in silence).
   bool KeepPlaying(const std::function<bool()>& interrupted);
   bool Recover(const std::function<bool()>& interrupted);
-  bool WaitForSoundBack(const std::function<bool()>& interrupted);
+  // `resend` is called with what was heard before the stall (samples on the
+  // card's timeline) when the sound system says, before the stream plays on.
+  bool WaitForSoundBack(const std::function<bool()>& interrupted,
+                        const std::function<void(double)>& resend);
   void Resend();
 
   // Shared with the worker thread, which may outlive this object when it is

@@ -116,6 +116,10 @@ void ToneEngine::Render(float* out, size_t frames) {
   if (frames > largestBuffer_.load(std::memory_order_relaxed)) {
     largestBuffer_.store(frames, std::memory_order_relaxed);
   }
+  Prefill(out, frames);
+}
+
+void ToneEngine::Prefill(float* out, size_t frames) {
   auto catchUpEpoch = [&] {
     const uint32_t epoch = epoch_.load(std::memory_order_acquire);
     if (epoch == seenEpoch_) return;

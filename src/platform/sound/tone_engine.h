@@ -57,6 +57,10 @@ class ToneEngine {
 
   // Card side (the real-time thread).
   void Render(float* out, size_t frames);
+  // Renders what a stream is filled with at once, as it takes its long
+  // buffer: not a request of the card, whose largest size tells how soon a
+  // card that stopped asking has stalled.
+  void Prefill(float* out, size_t frames);
   // Renders the keying envelope alone, for measuring the timing; before the
   // first Render.
   void SetEnvelopeOnly(bool value) { synth_.SetEnvelopeOnly(value); }

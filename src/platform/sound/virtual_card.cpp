@@ -53,7 +53,7 @@ class VirtualCard::Stream : public SoundStream {
       // Filled at once to the whole delay asked for, as a server does.
       const auto whole = static_cast<size_t>(card_.longAsked_ * rate);
       std::vector<float> fill(whole - std::min(held_.size(), whole));
-      engine_.Render(fill.data(), fill.size());
+      engine_.Prefill(fill.data(), fill.size());
       held_.insert(held_.end(), fill.begin(), fill.end());
     }
   }
@@ -62,6 +62,27 @@ class VirtualCard::Stream : public SoundStream {
   void Drop() override {
     std::lock_guard<std::mutex> lock(render_);
     held_.clear();
+  }
+  bool CanTellPlayed() const override { return card_.bufferSeconds_ > 0; }
+  void Freeze() override {
+    std::lock_guard<std::mutex> lock(render_);
+    frozen_ = true;
+  }
+  double Unplayed() const override {
+    {
+      // A stopped server answers once it runs again.
+      std::lock_guard<std::mutex> lock(card_.mutex_);
+      if (card_.held_) return -1.0;
+    }
+    std::lock_guard<std::mutex> lock(render_);
+    return frozen_ ? static_cast<double>(held_.size()) : -1.0;
+  }
+  void Thaw() override {
+    std::lock_guard<std::mutex> lock(render_);
+    // Dropped and asked for again at once, as a server does.
+    held_.clear();
+    frozen_ = false;
+    refill_ = true;
   }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
@@ -102,13 +123,23 @@ class VirtualCard::Stream : public SoundStream {
         // The server asks for what it lacks of its target once this buffer
         // has been played.
         std::lock_guard<std::mutex> lock(render_);
-        if (held_.size() < target_ + buffer.size()) {
-          std::vector<float> more(target_ + buffer.size() - held_.size());
-          engine.Render(more.data(), more.size());
-          held_.insert(held_.end(), more.begin(), more.end());
+        if (frozen_) {
+          // Neither taken nor played: the device hears silence.
+          std::fill(buffer.begin(), buffer.end(), 0.0F);
+        } else {
+          if (held_.size() < target_ + buffer.size()) {
+            std::vector<float> more(target_ + buffer.size() - held_.size());
+            if (refill_) {
+              engine.Prefill(more.data(), more.size());
+            } else {
+              engine.Render(more.data(), more.size());
+            }
+            held_.insert(held_.end(), more.begin(), more.end());
+          }
+          refill_ = false;
+          std::copy_n(held_.begin(), buffer.size(), buffer.begin());
+          held_.erase(held_.begin(), held_.begin() + static_cast<long>(buffer.size()));
         }
-        std::copy_n(held_.begin(), buffer.size(), buffer.begin());
-        held_.erase(held_.begin(), held_.begin() + static_cast<long>(buffer.size()));
       }
       {
         std::lock_guard<std::mutex> lock(card_.mutex_);
@@ -133,6 +164,8 @@ class VirtualCard::Stream : public SoundStream {
   mutable std::mutex render_;
   size_t target_;
   std::deque<float> held_;
+  bool frozen_ = false;  // guarded by render_
+  bool refill_ = false;  // guarded by render_: what a thawed stream asks first
   std::atomic<bool> long_{false};
   std::thread thread_;
 };

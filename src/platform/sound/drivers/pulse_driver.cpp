@@ -52,6 +52,8 @@ namespace {
   X(pa_stream_write)                  \
   X(pa_stream_get_buffer_attr)        \
   X(pa_stream_cork)                   \
+  X(pa_stream_update_timing_info)     \
+  X(pa_stream_get_timing_info)        \
   X(pa_stream_flush)                  \
   X(pa_stream_set_buffer_attr)
 
@@ -328,7 +330,8 @@ class PulseStream : public SoundStream {
       // there yet, it would skip the part of the send they carry. The
       // program is queued this far ahead before it asks.
       const double rate = engine_.SampleRate();
-      Fill(stream_, static_cast<size_t>((longSeconds_ - kTargetSeconds) * rate) * sizeof(float));
+      Fill(stream_, static_cast<size_t>((longSeconds_ - kTargetSeconds) * rate) * sizeof(float),
+           /*asked=*/false);
     }
     Asked(pa_.pa_stream_set_buffer_attr(stream_, &attr, &PulseStream::OnBufferChanged, this));
     // After the change, so that the server asks for no more than the short
@@ -349,6 +352,34 @@ class PulseStream : public SoundStream {
       pa_.pa_operation_unref(o);
     }
     if (paused) DropSilence();
+  }
+  bool CanTellPlayed() const override { return true; }
+  void Freeze() override {
+    Connection::Lock lock(c_);
+    frozen_ = true;
+    unplayed_ = -1.0;
+    // In order: the server stops playing the stream, then says how far it
+    // had read it, which is what was played (what its device still held
+    // plays on: read, and so counted as played).
+    if (pa_operation* o = pa_.pa_stream_cork(stream_, 1, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+    Asked(pa_.pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this));
+  }
+  double Unplayed() const override { return unplayed_.load(); }
+  void Thaw() override {
+    Connection::Lock lock(c_);
+    // The server asks at once for what it drops, keeping the buffer it had:
+    // what follows is queued by now, and the delay it reports holds.
+    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
+    frozen_ = false;
+    refill_ = true;
+    unplayed_ = -1.0;
+    if (pa_operation* o = pa_.pa_stream_cork(stream_, 0, nullptr, nullptr)) {
+      pa_.pa_operation_unref(o);
+    }
   }
   bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
   uint64_t Underruns() const override { return underruns_.load(); }
@@ -403,6 +434,20 @@ class PulseStream : public SoundStream {
     asked_.erase(std::remove_if(asked_.begin(), asked_.end(), done), asked_.end());
     if (o != nullptr) asked_.push_back(o);
   }
+  static void OnTiming(pa_stream* s, int success, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    const pa_timing_info* t = me->pa_.pa_stream_get_timing_info(s);
+    const double rate = me->engine_.SampleRate();
+    if (success == 0 || t == nullptr || t->read_index_corrupt != 0 || t->write_index_corrupt != 0) {
+      // No count: the most the stream may hold.
+      me->unplayed_ = me->held_.load() * rate;
+      return;
+    }
+    double samples =
+        static_cast<double>(std::max<int64_t>(t->write_index - t->read_index, 0)) / sizeof(float);
+    if (t->playing != 0) samples += static_cast<double>(t->sink_usec) * 1e-6 * rate;
+    me->unplayed_ = samples;
+  }
   static void OnUnderflow(pa_stream* /*s*/, void* self) {
     ++static_cast<PulseStream*>(self)->underruns_;
   }
@@ -410,13 +455,21 @@ class PulseStream : public SoundStream {
   // into the library's buffer.
   static void OnWrite(pa_stream* s, size_t bytes, void* self) {
     auto* me = static_cast<PulseStream*>(self);
+    // A frozen stream takes nothing until what it played is known.
+    if (me->frozen_) return;
+    // What it asks in place of what it dropped is no measure of how often
+    // it asks.
+    const bool asked = !me->refill_;
+    me->refill_ = false;
     if (!me->raised_) {
       me->raised_ = true;
       RaiseToRealtime();
     }
-    me->Fill(s, bytes);
+    me->Fill(s, bytes, asked);
   }
-  void Fill(pa_stream* s, size_t bytes) {  // with the library's lock held
+  // `asked`: the server asked for these; otherwise the stream is filled
+  // ahead of its asking.
+  void Fill(pa_stream* s, size_t bytes, bool asked) {  // with the library's lock held
     while (bytes >= sizeof(float)) {
       void* data = nullptr;
       size_t n = bytes;
@@ -427,7 +480,11 @@ class PulseStream : public SoundStream {
         pa_.pa_stream_cancel_write(s);
         return;
       }
-      engine_.Render(static_cast<float*>(data), n / sizeof(float));
+      if (asked) {
+        engine_.Render(static_cast<float*>(data), n / sizeof(float));
+      } else {
+        engine_.Prefill(static_cast<float*>(data), n / sizeof(float));
+      }
       pa_.pa_stream_write(s, data, n, nullptr, 0, PA_SEEK_RELATIVE);
       bytes -= n;
     }
@@ -440,6 +497,9 @@ class PulseStream : public SoundStream {
   pa_stream* stream_ = nullptr;
   bool raised_ = false;      // only the server's thread touches it
   bool longBuffer_ = false;  // with the library's lock held
+  bool frozen_ = false;      // with the library's lock held
+  bool refill_ = false;      // with the library's lock held: the next request refills
+  std::atomic<double> unplayed_{-1.0};
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
