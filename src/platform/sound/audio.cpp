@@ -36,9 +36,6 @@ constexpr double kLongSettleSeconds = 1.0;
 constexpr double kFirstRetrySeconds = 0.5;
 constexpr double kLastRetrySeconds = 4.0;
 constexpr double kSilence = 32767;
-// A stream that said what it played after a stall and has not asked for
-// samples this long since is replaced.
-constexpr double kThawSeconds = 0.5;
 // A sound server asks for samples at least this often while it plays.
 constexpr double kLongestRequestSeconds = 0.05;
 
@@ -113,7 +110,6 @@ struct AudioOutput::Core {
   // stood on what was heard is published (negative until then).
   bool holdWanted = false;
   std::atomic<double> heardAtStall{-1.0};
-  bool thawWanted = false;   // the program has queued what follows: play on
   bool shortWanted = false;  // the program ended a send: the next may follow at once
   bool recovering = false;   // the program waits for sound: retry often
 
@@ -263,7 +259,6 @@ struct AudioOutput::Core {
     ++counters.reopens;
     watch.frozen = false;
     holdWanted = false;
-    thawWanted = false;
     CloseStream(lock);
     if (stopping) return;
     reopenWanted = false;
@@ -308,13 +303,12 @@ struct AudioOutput::Core {
   void Tend(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
     if (holdWanted) {
       holdWanted = false;
-      thawWanted = false;
       stream->Freeze();
       watch.frozen = true;
       watch.told = false;
     }
     if (watch.frozen) {
-      TendFrozen(lock, now);
+      TendFrozen(lock);
       return;
     }
     if (shortWanted) {
@@ -366,27 +360,18 @@ struct AudioOutput::Core {
   }
 
   // Once the frozen stream has said what it did not play, what was heard is
-  // known; once the program has queued what follows, the stream plays on
-  // from there with the buffer it had.
-  void TendFrozen(std::unique_lock<std::mutex>& lock, Clock::time_point now) {
+  // known; the program then queues what follows and asks for a new stream.
+  void TendFrozen(std::unique_lock<std::mutex>& lock) {
     if (stream->Failed() || reopenWanted) {
       Reopen(lock);
       return;
     }
-    if (!watch.told) {
-      const double unplayed = stream->Unplayed();
-      if (unplayed < 0) return;
-      // Nothing has been rendered since the stream froze.
-      heardAtStall.store(std::max(0.0, static_cast<double>(engine.Position()) - unplayed));
-      watch.told = true;
-    }
-    if (!thawWanted) return;
-    thawWanted = false;
-    stream->Thaw();
-    watch.frozen = false;
-    watch.lastPosition = engine.Position();
-    watch.lastProgress = now;
-    watch.resumedAt = watch.lastPosition;
+    if (watch.told) return;
+    const double unplayed = stream->Unplayed();
+    if (unplayed < 0) return;
+    // Nothing has been rendered since the stream froze.
+    heardAtStall.store(std::max(0.0, static_cast<double>(engine.Position()) - unplayed));
+    watch.told = true;
   }
 
   void StopAfterSilence() {
@@ -783,7 +768,7 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   underrunsSeen_ = underruns;
   const State s = core_->published.load();
   const double largest =
-      3.0 * static_cast<double>(core_->engine.LargestBuffer()) / core_->engine.SampleRate();
+      3.0 * static_cast<double>(core_->engine.LargestRequest()) / core_->engine.SampleRate();
   const double stallAfter = moving_ ? std::max(kStallDetectSeconds, largest) : kGiveUpSeconds;
   if (!underran && s != State::kOff && s != State::kLost &&
       now - lastProgress_ < ClockSpan(stallAfter)) {
@@ -806,7 +791,7 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
   // system to hold the most it may.
   PruneHeard();
   const double surely = SurelyHeard();
-  // The stream plays on from a symbol gap: the rest of a falling edge would
+  // The next stream opens on a symbol gap: the rest of a falling edge would
   // be heard there as a click of its own.
   core_->engine.Abandon(/*silently=*/true);
   bool resent = false;
@@ -848,37 +833,25 @@ bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted,
   recovering_ = true;
   recoverSince_ = Clock::now();
   bool told = false;    // the stalled stream said what it played
-  bool thawed = false;  // and plays on since thawedAt
   bool opened = false;  // a new stream is there
-  Clock::time_point thawedAt;
   uint64_t from = 0;
   bool back = false;
   while (!back && !interrupted() && Clock::now() - recoverSince_ < ClockSpan(goneSeconds_)) {
     const double at = core_->heardAtStall.load();
-    if (!told && at >= 0) {
+    if (!told && !opened && at >= 0) {
       told = true;
-      // Queued before the stream plays on, so that it plays on with them
-      // rather than with the silence it asks for first.
+      // Queued before the new stream opens, which then starts with them.
       resend(at);
-      thawed = true;
-      thawedAt = Clock::now();
-      from = core_->engine.Position();
-      std::lock_guard<std::mutex> lock(core_->mutex);
-      core_->thawWanted = true;
-      core_->wake.notify_all();
-    } else if (thawed && Clock::now() - thawedAt > ClockSpan(kThawSeconds)) {
-      // It said what it played, and then did not play on: a new stream.
-      thawed = false;
       std::lock_guard<std::mutex> lock(core_->mutex);
       core_->reopenWanted = true;
       core_->wake.notify_all();
-    } else if (!thawed && !opened && core_->reopened.load() > reopened &&
-               core_->published.load() == State::kReady) {
+    }
+    if (!opened && core_->reopened.load() > reopened && core_->published.load() == State::kReady) {
       opened = true;
       from = core_->engine.Position();
       Demand();
     }
-    back = (thawed || opened) && core_->engine.Position() != from;
+    back = opened && core_->engine.Position() != from;
     if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::lock_guard<std::mutex> lock(core_->mutex);

@@ -207,9 +207,7 @@ TEST(AudioOutput, AStallInTheMiddleOfASymbolGivesThatSymbolAgainWhole) {
                       << dits;
     EXPECT_EQ(whole, count) << "stall " << stall << " s, reported " << c.reported
                             << " s: " << heard;
-    // The stream said what it had played and played on: a new one would
-    // start later.
-    EXPECT_EQ(r.Audio().Stats().reopens, 0);
+    EXPECT_EQ(r.Audio().Stats().reopens, 1);
   }
 }
 

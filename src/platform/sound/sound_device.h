@@ -37,19 +37,16 @@ class SoundStream {
   // few milliseconds need not.
   virtual bool CanDrop() const { return false; }
   virtual void Drop() {}
-  // After a stall: the stream stops taking samples, and the sound system is
-  // asked how many of those it was given it has not played. A stopped server
-  // answers once it runs again; what the learner heard before the stall is
-  // then known to the sample, where otherwise only the most the system may
-  // hold is known. Streams that cannot tell are opened afresh instead.
+  // After a stall: the stream stops taking samples and playing them, and the
+  // sound system is asked how many of those it was given it has not played.
+  // A stopped server answers once it runs again; what the learner heard
+  // before the stall is then known to the sample, where otherwise only the
+  // most the system may hold is known. The stream is then replaced.
   virtual bool CanTellPlayed() const { return false; }
   virtual void Freeze() {}
   // Samples given to a frozen stream and not played; negative until the
   // answer has come.
   virtual double Unplayed() const { return -1.0; }
-  // Drops what a frozen stream did not play and takes samples again (at once
-  // as many as it dropped), keeping its buffer.
-  virtual void Thaw() {}
   // The stream has ended for good (the device went away, the server closed it).
   virtual bool Failed() const = 0;
   // Times the device ran out of samples since the stream opened.

@@ -113,13 +113,16 @@ void ToneEngine::Place(const Command& c) {
 }
 
 void ToneEngine::Render(float* out, size_t frames) {
-  if (frames > largestBuffer_.load(std::memory_order_relaxed)) {
-    largestBuffer_.store(frames, std::memory_order_relaxed);
+  if (frames > largestRequest_.load(std::memory_order_relaxed)) {
+    largestRequest_.store(frames, std::memory_order_relaxed);
   }
   Prefill(out, frames);
 }
 
 void ToneEngine::Prefill(float* out, size_t frames) {
+  if (frames > largestBuffer_.load(std::memory_order_relaxed)) {
+    largestBuffer_.store(frames, std::memory_order_relaxed);
+  }
   auto catchUpEpoch = [&] {
     const uint32_t epoch = epoch_.load(std::memory_order_acquire);
     if (epoch == seenEpoch_) return;

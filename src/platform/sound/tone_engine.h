@@ -58,8 +58,8 @@ class ToneEngine {
   // Card side (the real-time thread).
   void Render(float* out, size_t frames);
   // Renders what a stream is filled with at once, as it takes its long
-  // buffer: not a request of the card, whose largest size tells how soon a
-  // card that stopped asking has stalled.
+  // buffer: a buffer the card takes, but not a request of the card at its
+  // pace (see LargestRequest).
   void Prefill(float* out, size_t frames);
   // Renders the keying envelope alone, for measuring the timing; before the
   // first Render.
@@ -71,9 +71,16 @@ class ToneEngine {
   uint64_t Position() const { return position_.load(std::memory_order_acquire); }
   // When the card last took samples, on the steady clock (nanoseconds).
   int64_t RenderedAt() const { return renderedAt_.load(std::memory_order_acquire); }
-  // The largest buffer the card has asked for at once since the last reset.
+  // The largest buffer the card has taken at once since the last reset: the
+  // program queues further ahead than that.
   size_t LargestBuffer() const { return largestBuffer_.load(std::memory_order_relaxed); }
-  void ResetLargestBuffer() { largestBuffer_.store(0, std::memory_order_relaxed); }
+  // The largest the card has asked for at once, fills aside: a card that
+  // has not asked for three of these has stalled.
+  size_t LargestRequest() const { return largestRequest_.load(std::memory_order_relaxed); }
+  void ResetLargestBuffer() {
+    largestBuffer_.store(0, std::memory_order_relaxed);
+    largestRequest_.store(0, std::memory_order_relaxed);
+  }
   // Tones that came after the card had passed the end of the timeline while
   // it was still sounding: the program fell behind and the gap before them
   // grew.
@@ -106,6 +113,7 @@ class ToneEngine {
   std::atomic<uint64_t> position_{0};
   std::atomic<int64_t> renderedAt_{0};
   std::atomic<size_t> largestBuffer_{0};
+  std::atomic<size_t> largestRequest_{0};
   std::atomic<uint64_t> lateTones_{0};
   // Sums of the lengths pushed and taken (in samples), so that the program
   // knows how much is queued without asking the card's thread.

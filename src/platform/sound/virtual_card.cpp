@@ -77,13 +77,6 @@ class VirtualCard::Stream : public SoundStream {
     std::lock_guard<std::mutex> lock(render_);
     return frozen_ ? static_cast<double>(held_.size()) : -1.0;
   }
-  void Thaw() override {
-    std::lock_guard<std::mutex> lock(render_);
-    // Dropped and asked for again at once, as a server does.
-    held_.clear();
-    frozen_ = false;
-    refill_ = true;
-  }
   bool Failed() const override { return false; }
   double LatencySeconds() const override {
     if (long_) return card_.longGranted_;
@@ -129,14 +122,9 @@ class VirtualCard::Stream : public SoundStream {
         } else {
           if (held_.size() < target_ + buffer.size()) {
             std::vector<float> more(target_ + buffer.size() - held_.size());
-            if (refill_) {
-              engine.Prefill(more.data(), more.size());
-            } else {
-              engine.Render(more.data(), more.size());
-            }
+            engine.Render(more.data(), more.size());
             held_.insert(held_.end(), more.begin(), more.end());
           }
-          refill_ = false;
           std::copy_n(held_.begin(), buffer.size(), buffer.begin());
           held_.erase(held_.begin(), held_.begin() + static_cast<long>(buffer.size()));
         }
@@ -165,7 +153,6 @@ class VirtualCard::Stream : public SoundStream {
   size_t target_;
   std::deque<float> held_;
   bool frozen_ = false;  // guarded by render_
-  bool refill_ = false;  // guarded by render_: what a thawed stream asks first
   std::atomic<bool> long_{false};
   std::thread thread_;
 };

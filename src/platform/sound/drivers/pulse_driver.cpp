@@ -367,20 +367,6 @@ class PulseStream : public SoundStream {
     Asked(pa_.pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this));
   }
   double Unplayed() const override { return unplayed_.load(); }
-  void Thaw() override {
-    Connection::Lock lock(c_);
-    // The server asks at once for what it drops, keeping the buffer it had:
-    // what follows is queued by now, and the delay it reports holds.
-    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
-    frozen_ = false;
-    refill_ = true;
-    unplayed_ = -1.0;
-    if (pa_operation* o = pa_.pa_stream_cork(stream_, 0, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
-  }
   bool Failed() const override { return !PA_STREAM_IS_GOOD(state_.load()); }
   uint64_t Underruns() const override { return underruns_.load(); }
   double LatencySeconds() const override { return latency_.load(); }
@@ -457,15 +443,11 @@ class PulseStream : public SoundStream {
     auto* me = static_cast<PulseStream*>(self);
     // A frozen stream takes nothing until what it played is known.
     if (me->frozen_) return;
-    // What it asks in place of what it dropped is no measure of how often
-    // it asks.
-    const bool asked = !me->refill_;
-    me->refill_ = false;
     if (!me->raised_) {
       me->raised_ = true;
       RaiseToRealtime();
     }
-    me->Fill(s, bytes, asked);
+    me->Fill(s, bytes, /*asked=*/true);
   }
   // `asked`: the server asked for these; otherwise the stream is filled
   // ahead of its asking.
@@ -498,7 +480,6 @@ class PulseStream : public SoundStream {
   bool raised_ = false;      // only the server's thread touches it
   bool longBuffer_ = false;  // with the library's lock held
   bool frozen_ = false;      // with the library's lock held
-  bool refill_ = false;      // with the library's lock held: the next request refills
   std::atomic<double> unplayed_{-1.0};
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
