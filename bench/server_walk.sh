@@ -8,8 +8,9 @@
 # the recording's.
 #
 #   bench/server_walk.sh listen|test PROGRAM
-#   STALLS="1 4"  the server is stopped (SIGSTOP) for each of these seconds,
-#                 the first 8 s into the send, the next 10 s after that
+#   STALLS="1 4"  the server is stopped (SIGSTOP) for each of these seconds
+#                 (fractions too), the first 8 s into the send, the next 10 s
+#                 after that
 #   RESTART=5     instead, the server is killed 8 s into the send and started
 #                 again this many seconds later (the recorder with it)
 # Needs pulseaudio, parec, tmux, sox and Debian's python3 with numpy and scipy.
@@ -86,9 +87,10 @@ else
     sleep "$s"
     kill -CONT "$server"
     sleep 10
-    length=$((length + s - 10))
+    # Stalls may be fractions of a second: bash counts whole numbers only.
+    length=$(awk -v l="$length" -v s="$s" 'BEGIN { print l + s - 10 }')
   done
-  length=$((length - 8))
+  length=$(awk -v l="$length" 'BEGIN { print l - 8 }')
 fi
 sleep "$length"
 "${tmux[@]}" capture-pane -p | grep -E "Practice some|Finish your typing" || true
