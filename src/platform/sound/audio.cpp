@@ -769,7 +769,12 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   const State s = core_->published.load();
   const double largest =
       3.0 * static_cast<double>(core_->engine.LargestRequest()) / core_->engine.SampleRate();
-  const double stallAfter = moving_ ? std::max(kStallDetectSeconds, largest) : kGiveUpSeconds;
+  double stallAfter = moving_ ? std::max(kStallDetectSeconds, largest) : kGiveUpSeconds;
+  // A stream filled at once to its long buffer asks for nothing more until
+  // it has played most of that fill.
+  if (moving_ && position == core_->filledTo.load()) {
+    stallAfter = std::max(stallAfter, core_->filledSeconds.load() + kStallDetectSeconds);
+  }
   if (!underran && s != State::kOff && s != State::kLost &&
       now - lastProgress_ < ClockSpan(stallAfter)) {
     return true;
