@@ -784,10 +784,10 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
     GiveUp();
     return false;
   }
-  return Recover(interrupted);
+  return Recover(interrupted, underran);
 }
 
-bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
+bool AudioOutput::Recover(const std::function<bool()>& interrupted, bool ranDry) {
   // What was heard up to the stall stays heard; the rest goes again, from the
   // first symbol not heard whole. What the device still holds is dropped, so
   // that nothing after that symbol is heard twice. How far it was heard, the
@@ -811,7 +811,10 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
     Resend();
     resent = true;
   };
-  if (!WaitForSoundBack(interrupted, resend)) {
+  // A server that ran dry played what came late after a gap: the symbol the
+  // gap split counts as played, though it was not heard whole. Where the gap
+  // fell it does not say, so what was surely heard is all that counts.
+  if (!WaitForSoundBack(interrupted, !ranDry, resend)) {
     recovering_ = false;
     GiveUp();
     return false;
@@ -825,13 +828,13 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted) {
   return true;
 }
 
-bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted,
+bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted, bool ask,
                                    const std::function<void(double)>& resend) {
   const uint64_t reopened = core_->reopened.load();
   {
     std::lock_guard<std::mutex> lock(core_->mutex);
     core_->heardAtStall.store(-1.0);
-    core_->holdWanted = true;
+    (ask ? core_->holdWanted : core_->reopenWanted) = true;
     core_->recovering = true;
     core_->wake.notify_all();
   }

@@ -145,10 +145,12 @@ class AudioOutput {
   // sound to come back and sends again what was not heard. False when the
   // device is gone (the caller goes on in silence).
   bool KeepPlaying(const std::function<bool()>& interrupted);
-  bool Recover(const std::function<bool()>& interrupted);
+  // `ranDry`: the server ran dry rather than stopped.
+  bool Recover(const std::function<bool()>& interrupted, bool ranDry);
   // `resend` is called with what was heard before the stall (samples on the
   // card's timeline) when the sound system says, before the stream plays on.
-  bool WaitForSoundBack(const std::function<bool()>& interrupted,
+  // `ask`: whether to ask the stream what it played.
+  bool WaitForSoundBack(const std::function<bool()>& interrupted, bool ask,
                         const std::function<void(double)>& resend);
   void Resend();
 
