@@ -284,30 +284,55 @@ bool PieceOf(const std::string& piece, const std::string& symbol) {
          (piece[last] == symbol[last] || piece[last] == '.');
 }
 
-TEST(SenderOnASoundServer, AStallSendsAgainOnlyTheSymbolItCut) {
-  // A server that stops in the middle of a long send, while its long buffer
-  // holds less than the most it may: once it answers again, the symbol the
-  // stall cut comes again whole, and none heard whole before it does (in a
-  // test scored position by position an extra symbol costs the candidate).
-  // Longer than the output lets a stream go without asking for samples, too.
+TEST(SenderOnASoundServer, AStallOrADryServerSendsAgainOnlyTheSymbolItCut) {
+  // A server that stops, or runs dry and plays on late, in the middle of a
+  // send: the symbol the gap cut comes again whole, and none heard whole
+  // before it does (in a test scored position by position an extra symbol
+  // costs the candidate).
+  struct Fault {
+    const char* what;
+    double at;       // seconds heard when it starts
+    double seconds;  // how long it lasts
+    bool dry;        // the server runs dry rather than stops
+    bool cuts;       // it cuts a symbol, which goes again
+    int streams;     // new streams it takes: a dropout on a short buffer needs none
+  };
   const std::string text = "PARIS MORSE";
-  for (const double stall : {1.0, 4.0}) {
+  for (const Fault& f : {
+           // While its long buffer holds less than the most it may; the
+           // longer one lasts beyond a stream's patience.
+           Fault{"a stall", 2.5, 1.0, false, true, 1},
+           Fault{"a long stall", 2.5, 4.0, false, true, 1},
+           // Early in a send, on the short buffer: in the dah of the A, as
+           // it ends (the rest of its falling edge alone would sound as a
+           // dot of its own), and between the P and the A (the pause grows;
+           // nothing goes again).
+           Fault{"running dry in a tone", 0.55, 0.15, true, true, 0},
+           Fault{"running dry as a tone ends", 0.6, 0.15, true, true, 0},
+           Fault{"running dry between symbols", 0.39, 0.15, true, false, 0},
+           // Longer than the long buffer holds.
+           Fault{"running dry", 2.5, 0.5, true, true, 1},
+       }) {
     Listener l(0.01, 0.6, 0.35);
     l.st.Settings.SetWordsPerMinute(30);
-    std::thread hold([&] {
-      while (l.HeardSamples() < static_cast<size_t>(2.5 * kRate)) {
+    std::thread fault([&] {
+      while (l.HeardSamples() < static_cast<size_t>(f.at * kRate)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
+      if (f.dry) {
+        l.Card().RunDry(f.seconds);
+        return;
+      }
       l.Card().Hold(true);
-      std::this_thread::sleep_for(Seconds(stall));
+      std::this_thread::sleep_for(Seconds(f.seconds));
       l.Card().Hold(false);
     });
     SendMode mode = SendMode::ContinuousShow;
     SendMorseText(l.st, text, mode);
-    hold.join();
+    fault.join();
     const ReadBack r = Read(l.Samples(), DitSeconds(l.st));
     // What was heard against what was sent: every symbol in order and whole,
-    // and at most one piece of the symbol the stall cut (its last element may
+    // and at most one piece of the symbol the fault cut (its last element may
     // be cut short), just before it comes whole.
     std::vector<std::string> sent;
     for (char ch : text) {
@@ -326,10 +351,12 @@ TEST(SenderOnASoundServer, AStallSendsAgainOnlyTheSymbolItCut) {
         misfits += symbol + " (symbol " + std::to_string(next) + ") ";
       }
     }
-    EXPECT_EQ(next, sent.size()) << "stall " << stall << " s: " << Joined(r.symbols);
+    EXPECT_EQ(next, sent.size()) << f.what << ": " << Joined(r.symbols);
     std::string faults;
-    for (const auto& f : r.faults) faults += f + "; ";
-    EXPECT_TRUE(misfits.empty()) << "stall " << stall << " s, heard besides: " << misfits << "\nin "
+    for (const auto& found : r.faults) faults += found + "; ";
+    EXPECT_EQ(l.audio_.Stats().sentAgain, f.cuts ? 1 : 0) << f.what;
+    EXPECT_EQ(l.audio_.Stats().reopens, f.streams) << f.what;
+    EXPECT_TRUE(misfits.empty()) << f.what << ", heard besides: " << misfits << "\nin "
                                  << Joined(r.symbols) << "\n"
                                  << faults;
   }

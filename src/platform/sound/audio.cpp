@@ -496,6 +496,7 @@ AudioOutput::Counters AudioOutput::Stats() const {
   if (!core_) return {};
   std::lock_guard<std::mutex> lock(core_->mutex);
   Counters c = core_->counters;
+  c.sentAgain = sentAgain_;
   if (core_->stream) {
     c.underruns += core_->stream->Underruns();
     c.latencySeconds = core_->stream->LatencySeconds();
@@ -617,10 +618,8 @@ uint64_t AudioOutput::PlayGroup(const std::vector<ToneSegment>& tones,
     // From silence the card may take a while to start; a stall counts from
     // its first request.
     moving_ = Streaming();
-    sendFrom_ = engine.Position();
     lastPosition_ = engine.Position();
     lastProgress_ = Clock::now();
-    underrunsSeen_ = core_->underruns.load();
   }
   double sounding = 0;
   double elapsed = 0;
@@ -692,8 +691,14 @@ void AudioOutput::PruneHeard() {
       if (s.id == placed.group) s.start = placed.start;
     }
   }
-  // A group is let go (and never sent again) only once it is surely heard.
-  const double heard = SurelyHeard();
+  // A group is let go (and never sent again) only once it is surely heard,
+  // and never when the card ran out of samples before its end.
+  uint64_t gap = 0;
+  if (core_->engine.TakeGap(gap) && (gapAt_ < 0 || static_cast<double>(gap) < gapAt_)) {
+    gapAt_ = static_cast<double>(gap);
+  }
+  double heard = SurelyHeard();
+  if (gapAt_ >= 0) heard = std::min(heard, gapAt_);
   while (!sent_.empty() && sent_.front().start >= 0 &&
          sent_.front().start + sent_.front().samples <= heard) {
     heardThrough_ = sent_.front().id;
@@ -756,16 +761,19 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   const auto now = Clock::now();
   const uint64_t position = core_->engine.Position();
   if (position != lastPosition_) {
+    if (now - lastProgress_ >= ClockSpan(kDropoutSeconds)) stoppedUntil_ = now;
     moving_ = true;
     lastPosition_ = position;
     lastProgress_ = now;
   }
-  // The server ran dry while it played: what it played late came with a gap.
-  const uint64_t underruns = core_->underruns.load();
-  // (A stream that has just started may report one as it fills.)
-  const bool underran = underruns != underrunsSeen_ && moving_ &&
-                        position > sendFrom_ + static_cast<uint64_t>(core_->engine.SampleRate());
-  underrunsSeen_ = underruns;
+  // The card ran out of samples and played what came late after a gap: a
+  // symbol that gap fell in was not heard whole. (One that fell between
+  // symbols only made a pause longer.)
+  PruneHeard();
+  if (gapAt_ >= 0 && !recovering_) {
+    if (CutsASymbol(gapAt_)) return Recover(interrupted, gapAt_);
+    gapAt_ = -1.0;
+  }
   const State s = core_->published.load();
   const double largest =
       3.0 * static_cast<double>(core_->engine.LargestRequest()) / core_->engine.SampleRate();
@@ -775,8 +783,7 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   if (moving_ && position == core_->filledTo.load()) {
     stallAfter = std::max(stallAfter, core_->filledSeconds.load() + kStallDetectSeconds);
   }
-  if (!underran && s != State::kOff && s != State::kLost &&
-      now - lastProgress_ < ClockSpan(stallAfter)) {
+  if (s != State::kOff && s != State::kLost && now - lastProgress_ < ClockSpan(stallAfter)) {
     return true;
   }
   if (!moving_) {
@@ -784,10 +791,29 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
     GiveUp();
     return false;
   }
-  return Recover(interrupted, underran);
+  return Recover(interrupted, -1.0);
 }
 
-bool AudioOutput::Recover(const std::function<bool()>& interrupted, bool ranDry) {
+bool AudioOutput::CutsASymbol(double at) const {
+  // A tone's edges reach half their length beyond its start and its end.
+  const double edge = core_->engine.EdgeSamples() / 2;
+  return std::any_of(sent_.begin(), sent_.end(), [&](const Sent& s) {
+    return s.start >= 0 && at > s.start - edge && at < s.start + s.sounding + edge;
+  });
+}
+
+bool AudioOutput::HoldsLessThanThePauseAfter(double at) const {
+  const double held =
+      std::max(core_->held.load(), core_->latency.load()) * core_->engine.SampleRate();
+  for (const Sent& s : sent_) {
+    if (s.start >= 0 && at < s.start + s.sounding + core_->engine.EdgeSamples()) {
+      return at + held + core_->engine.EdgeSamples() < s.start + s.samples;
+    }
+  }
+  return false;
+}
+
+bool AudioOutput::Recover(const std::function<bool()>& interrupted, double gapAt) {
   // What was heard up to the stall stays heard; the rest goes again, from the
   // first symbol not heard whole. What the device still holds is dropped, so
   // that nothing after that symbol is heard twice. How far it was heard, the
@@ -796,35 +822,46 @@ bool AudioOutput::Recover(const std::function<bool()>& interrupted, bool ranDry)
   // system to hold the most it may.
   PruneHeard();
   const double surely = SurelyHeard();
+  const bool ranDry = gapAt >= 0;
+  // A card that had stopped for a while rather than been fed late may run
+  // through what it is given as it catches up: a new stream is surer.
+  const bool stopped = Clock::now() - stoppedUntil_ < ClockSpan(kStallDetectSeconds);
+  if (ranDry && !stopped && HoldsLessThanThePauseAfter(gapAt)) {
+    // A stream that ran dry plays on, and what it holds after the gap ends
+    // before the next symbol would begin: the symbol the gap split goes
+    // again on the same stream, once what it holds has played. (A new stream
+    // would start later, and on a machine too busy to feed a stream it may
+    // well run dry as it starts; a stream told to drop what it holds may
+    // lose the start of what follows.) The tone the gap cut stops at once: a
+    // falling edge after the gap would sound as an element of its own.
+    core_->engine.Abandon(/*silently=*/true);
+    gapAt_ = -1.0;
+    SendAgain(gapAt);
+    return true;
+  }
   // The next stream opens on a symbol gap: the rest of a falling edge would
   // be heard there as a click of its own.
   core_->engine.Abandon(/*silently=*/true);
   bool resent = false;
   auto resend = [&](double heard) {
-    // A symbol whose last tone was heard to its end needs only its pause.
-    heard -= core_->engine.EdgeSamples() / 2;
-    while (!sent_.empty() && sent_.front().start >= 0 &&
-           sent_.front().start + sent_.front().sounding <= heard) {
-      heardThrough_ = sent_.front().id;
-      sent_.pop_front();
-    }
-    Resend();
+    SendAgain(heard);
     resent = true;
   };
-  // A server that ran dry played what came late after a gap: the symbol the
-  // gap split counts as played, though it was not heard whole. Where the gap
-  // fell it does not say, so what was surely heard is all that counts.
-  if (!WaitForSoundBack(interrupted, !ranDry, resend)) {
-    recovering_ = false;
+  const bool back = WaitForSoundBack(interrupted, !ranDry, resend);
+  recovering_ = false;
+  // Gaps of the stream that was replaced, or of the new one as it started on
+  // silence, cut nothing sent again.
+  uint64_t stale = 0;
+  core_->engine.TakeGap(stale);
+  gapAt_ = -1.0;
+  if (!back) {
     GiveUp();
     return false;
   }
-  recovering_ = false;
-  if (!resent) resend(surely);
+  if (!resent) resend(ranDry ? gapAt : surely);
   moving_ = false;
   lastPosition_ = core_->engine.Position();
   lastProgress_ = Clock::now();
-  underrunsSeen_ = core_->underruns.load();
   return true;
 }
 
@@ -871,6 +908,18 @@ bool AudioOutput::WaitForSoundBack(const std::function<bool()>& interrupted, boo
     core_->wake.notify_all();
   }
   return back;
+}
+
+void AudioOutput::SendAgain(double heard) {
+  // A symbol whose last tone was heard to its end needs only its pause.
+  heard -= core_->engine.EdgeSamples() / 2;
+  while (!sent_.empty() && sent_.front().start >= 0 &&
+         sent_.front().start + sent_.front().sounding <= heard) {
+    heardThrough_ = sent_.front().id;
+    sent_.pop_front();
+  }
+  if (!sent_.empty()) ++sentAgain_;
+  Resend();
 }
 
 void AudioOutput::Resend() {

@@ -95,10 +95,11 @@ class AudioOutput {
 
   // Measurements for the benchmarks and tests.
   struct Counters {
-    int opens = 0;    // streams opened
-    int stops = 0;    // streams stopped after silence
-    int starts = 0;   // streams started again for the next tone
-    int reopens = 0;  // streams replaced because they stopped or failed
+    int opens = 0;      // streams opened
+    int stops = 0;      // streams stopped after silence
+    int starts = 0;     // streams started again for the next tone
+    int reopens = 0;    // streams replaced because they stopped or failed
+    int sentAgain = 0;  // times symbols cut by a stall or a gap were sent again
     uint64_t underruns = 0;
     double latencySeconds = 0.0;  // as the sound system reports it
   };
@@ -124,6 +125,9 @@ class AudioOutput {
   // A device that played and has not asked for samples for this long, or for
   // three of its largest requests, has stalled: the server ran dry.
   static constexpr double kStallDetectSeconds = 0.3;
+  // A card that went this long without asking for samples had stopped: it
+  // was not merely fed late.
+  static constexpr double kDropoutSeconds = 0.1;
   // A caller waits this long at most for a stalled device to play again; then
   // it goes on in silence until the device plays again.
   static constexpr double kGoneSeconds = 30.0;
@@ -145,13 +149,23 @@ class AudioOutput {
   // sound to come back and sends again what was not heard. False when the
   // device is gone (the caller goes on in silence).
   bool KeepPlaying(const std::function<bool()>& interrupted);
-  // `ranDry`: the server ran dry rather than stopped.
-  bool Recover(const std::function<bool()>& interrupted, bool ranDry);
+  // Whether the card running out of samples at `at` (samples on its
+  // timeline) split a symbol still to be heard whole.
+  bool CutsASymbol(double at) const;
+  // Whether what the stream holds after a gap at `at` ends before the symbol
+  // that gap cut would be followed by the next.
+  bool HoldsLessThanThePauseAfter(double at) const;
+  // `gapAt`: where the card ran out of samples and played on after a gap;
+  // negative for a card that stopped.
+  bool Recover(const std::function<bool()>& interrupted, double gapAt);
   // `resend` is called with what was heard before the stall (samples on the
   // card's timeline) when the sound system says, before the stream plays on.
   // `ask`: whether to ask the stream what it played.
   bool WaitForSoundBack(const std::function<bool()>& interrupted, bool ask,
                         const std::function<void(double)>& resend);
+  // Sends again what was not heard whole before the card stopped or ran dry
+  // at `heard` (samples on its timeline).
+  void SendAgain(double heard);
   void Resend();
 
   // Shared with the worker thread, which may outlive this object when it is
@@ -180,9 +194,12 @@ class AudioOutput {
   // The card's progress as the program last saw it.
   uint64_t lastPosition_ = 0;
   std::chrono::steady_clock::time_point lastProgress_{};
+  std::chrono::steady_clock::time_point stoppedUntil_{};  // when the card last went on after a stop
   bool moving_ = false;  // the card has asked for samples since the queue was empty
-  uint64_t underrunsSeen_ = 0;
-  uint64_t sendFrom_ = 0;  // the card's position when the queue was last empty
+  // Where the card first ran out of samples and has not yet been answered
+  // (samples on its timeline); negative when it has not.
+  double gapAt_ = -1.0;
+  int sentAgain_ = 0;
   bool recovering_ = false;
   double goneSeconds_ = kGoneSeconds;
   std::chrono::steady_clock::time_point recoverSince_{};

@@ -65,6 +65,19 @@ double ToneEngine::SamplesAhead() const {
   return std::max(end - position, 0.0) + (pushedSamples_.load(std::memory_order_acquire) - taken);
 }
 
+void ToneEngine::NoteGap(uint64_t at) {
+  // The earliest counts: everything after it was heard late.
+  uint64_t pending = gapAt_.load(std::memory_order_relaxed);
+  while (at < pending && !gapAt_.compare_exchange_weak(pending, at, std::memory_order_release,
+                                                       std::memory_order_relaxed)) {
+  }
+}
+
+bool ToneEngine::TakeGap(uint64_t& at) {
+  at = gapAt_.exchange(kNoGap, std::memory_order_acquire);
+  return at != kNoGap;
+}
+
 uint64_t ToneEngine::SilentSamples() const {
   const uint64_t since = silentSince_.load(std::memory_order_acquire);
   const uint64_t position = Position();

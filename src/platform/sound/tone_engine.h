@@ -61,6 +61,9 @@ class ToneEngine {
   // buffer: a buffer the card takes, but not a request of the card at its
   // pace (see LargestRequest).
   void Prefill(float* out, size_t frames);
+  // The card ran out of samples at `at` (samples on its timeline): what it
+  // was given after that was played late, after a gap of silence.
+  void NoteGap(uint64_t at);
   // Renders the keying envelope alone, for measuring the timing; before the
   // first Render.
   void SetEnvelopeOnly(bool value) { synth_.SetEnvelopeOnly(value); }
@@ -85,6 +88,9 @@ class ToneEngine {
   // it was still sounding: the program fell behind and the gap before them
   // grew.
   uint64_t LateTones() const { return lateTones_.load(std::memory_order_relaxed); }
+  // Where the card first ran out of samples since the last call; false when
+  // it has not. (Program side.)
+  bool TakeGap(uint64_t& at);
   // Samples rendered since the last sound faded out and nothing was queued
   // (0 while there is something to sound).
   uint64_t SilentSamples() const;
@@ -122,6 +128,8 @@ class ToneEngine {
   std::atomic<double> takenSamples_{0.0};  // written by the card's side
   std::atomic<double> timelineEnd_{0.0};   // written by the card's side
   std::atomic<uint64_t> silentSince_{0};   // position when sound stopped; ~0 while busy
+  static constexpr uint64_t kNoGap = ~uint64_t{0};
+  std::atomic<uint64_t> gapAt_{kNoGap};  // the earliest gap not yet taken
 
   // Card side only.
   Synthesizer synth_;

@@ -110,7 +110,10 @@ class VirtualCard::Stream : public SoundStream {
       }
       if (dry) {
         std::fill(buffer.begin(), buffer.end(), 0.0F);
+      } else if (card_.dryFrames_.fetch_sub(static_cast<int64_t>(buffer.size())) > 0) {
+        PlayOutHeld(buffer, engine);
       } else if (!buffered) {
+        ranOut_ = false;
         engine.Render(buffer.data(), buffer.size());
       } else {
         // The server asks for what it lacks of its target once this buffer
@@ -120,6 +123,7 @@ class VirtualCard::Stream : public SoundStream {
           // Neither taken nor played: the device hears silence.
           std::fill(buffer.begin(), buffer.end(), 0.0F);
         } else {
+          ranOut_ = false;
           if (held_.size() < target_ + buffer.size()) {
             std::vector<float> more(target_ + buffer.size() - held_.size());
             engine.Render(more.data(), more.size());
@@ -143,6 +147,20 @@ class VirtualCard::Stream : public SoundStream {
     }
   }
 
+  // Nothing new comes from the program: what is held plays out, then the
+  // device hears silence.
+  void PlayOutHeld(std::vector<float>& buffer, ToneEngine& engine) {
+    std::lock_guard<std::mutex> lock(render_);
+    const size_t n = std::min(held_.size(), buffer.size());
+    std::copy_n(held_.begin(), n, buffer.begin());
+    held_.erase(held_.begin(), held_.begin() + static_cast<long>(n));
+    std::fill(buffer.begin() + static_cast<long>(n), buffer.end(), 0.0F);
+    if (n < buffer.size() && !ranOut_) {
+      ranOut_ = true;
+      engine.NoteGap(engine.Position());
+    }
+  }
+
   VirtualCard& card_;
   bool stop_ = false;  // guarded by the card's mutex
   bool paused_ = false;
@@ -153,6 +171,7 @@ class VirtualCard::Stream : public SoundStream {
   size_t target_;
   std::deque<float> held_;
   bool frozen_ = false;  // guarded by render_
+  bool ranOut_ = false;  // the card played silence for want of samples; its thread's own
   std::atomic<bool> long_{false};
   std::thread thread_;
 };
@@ -181,6 +200,10 @@ void VirtualCard::Hold(bool held) {
     held_ = held;
   }
   changed_.notify_all();
+}
+
+void VirtualCard::RunDry(double seconds) {
+  dryFrames_ = static_cast<int64_t>(seconds * Synthesizer::kDefaultSampleRate);
 }
 
 void VirtualCard::HoldOpens(bool held) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -47,6 +48,10 @@ class VirtualCard : public SoundDriver {
     longAsked_ = asked;
     longGranted_ = granted;
   }
+  // The program's feed comes `seconds` late: the card plays out what it
+  // holds, then silence, and tells the engine where it ran out; then it takes
+  // what it lacks at once and plays on, late (a server that ran dry).
+  void RunDry(double seconds);
   // Streams open now stop asking for samples for good, until they are closed.
   void KillOpenStreams();
   // Opening fails while refused (the device has gone).
@@ -73,6 +78,7 @@ class VirtualCard : public SoundDriver {
   bool holdOpens_ = false;
   int generation_ = 0;  // streams of an older generation are dead
   std::atomic<bool> refuse_{false};
+  std::atomic<int64_t> dryFrames_{0};  // the card's requests still to go unanswered
   std::atomic<int> opens_{0};
   std::atomic<int> closes_{0};
   std::atomic<int> running_{0};

@@ -126,26 +126,52 @@ class AlsaStream : public SoundStream {
       }
       snd_pcm_sframes_t avail = alsa_.snd_pcm_avail_update(pcm_);
       if (avail < 0) {
-        if (!Recover(static_cast<int>(avail))) return;
+        // Everything written had been played.
+        if (!Recover(static_cast<int>(avail), engine_.Position())) return;
         continue;
       }
       if (static_cast<snd_pcm_uframes_t>(avail) < period_) {
-        // Woken by the device, or now and then to see whether to stop.
-        ::poll(fds.data(), fds.size(), 100);
-        unsigned short events = 0;
-        alsa_.snd_pcm_poll_descriptors_revents(pcm_, fds.data(), static_cast<unsigned>(fds.size()),
-                                               &events);
+        WaitForRoom(fds);
         continue;
       }
       const auto frames = std::min<size_t>(static_cast<size_t>(avail), buffer.size());
       engine_.Render(buffer.data(), frames);
-      const snd_pcm_sframes_t written = alsa_.snd_pcm_writei(pcm_, buffer.data(), frames);
-      if (written < 0 && written != -EAGAIN && !Recover(static_cast<int>(written))) return;
+      if (!WriteAll(buffer.data(), frames, fds)) return;
     }
   }
 
-  bool Recover(int error) {
-    if (error == -EPIPE) ++underruns_;
+  // Woken by the device, or now and then to see whether to stop.
+  void WaitForRoom(std::vector<pollfd>& fds) {
+    ::poll(fds.data(), fds.size(), 100);
+    unsigned short events = 0;
+    alsa_.snd_pcm_poll_descriptors_revents(pcm_, fds.data(), static_cast<unsigned>(fds.size()),
+                                           &events);
+  }
+
+  // What was rendered goes to the device whole: should it have run dry
+  // meanwhile, it is played late, never dropped.
+  bool WriteAll(const float* samples, size_t frames, std::vector<pollfd>& fds) {
+    while (frames > 0 && !stop_) {
+      const snd_pcm_sframes_t written = alsa_.snd_pcm_writei(pcm_, samples, frames);
+      if (written >= 0) {
+        samples += written;
+        frames -= static_cast<size_t>(written);
+      } else if (written == -EAGAIN) {
+        WaitForRoom(fds);
+      } else {
+        // The device ran dry before these: the gap came where they start.
+        if (!Recover(static_cast<int>(written), engine_.Position() - frames)) return false;
+      }
+    }
+    return true;
+  }
+
+  // `at`: where on the engine's timeline a gap would come.
+  bool Recover(int error, uint64_t at) {
+    if (error == -EPIPE || error == -ESTRPIPE) {
+      ++underruns_;
+      engine_.NoteGap(at);
+    }
     if (alsa_.snd_pcm_recover(pcm_, error, 1) < 0) {
       failed_ = true;
       return false;

@@ -47,6 +47,7 @@ namespace {
   X(pa_stream_set_state_callback)     \
   X(pa_stream_set_write_callback)     \
   X(pa_stream_set_underflow_callback) \
+  X(pa_stream_get_underflow_index)    \
   X(pa_stream_begin_write)            \
   X(pa_stream_cancel_write)           \
   X(pa_stream_write)                  \
@@ -434,8 +435,36 @@ class PulseStream : public SoundStream {
     if (t->playing != 0) samples += static_cast<double>(t->sink_usec) * 1e-6 * rate;
     me->unplayed_ = samples;
   }
-  static void OnUnderflow(pa_stream* /*s*/, void* self) {
-    ++static_cast<PulseStream*>(self)->underruns_;
+  static void OnUnderflow(pa_stream* s, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    ++me->underruns_;
+    // The server says at which index it ran out; where that is on the
+    // engine's timeline, the index written so far tells, which the library
+    // counts once it has had the server's timing (it loses count when the
+    // stream is flushed).
+    me->ranOutAt_ = me->pa_.pa_stream_get_underflow_index(s);
+    if (me->ranOutAt_ < 0) {
+      // A server too old to say: everything it was given had been played.
+      me->engine_.NoteGap(me->engine_.Position());
+    } else if (!me->PlaceGap(s)) {
+      me->Asked(me->pa_.pa_stream_update_timing_info(s, &PulseStream::OnGapTiming, me));
+    }
+  }
+  static void OnGapTiming(pa_stream* s, int success, void* self) {
+    auto* me = static_cast<PulseStream*>(self);
+    if (success == 0 || !me->PlaceGap(s)) {
+      me->engine_.NoteGap(me->engine_.Position());
+    }
+  }
+  bool PlaceGap(pa_stream* s) {  // with the library's lock held
+    const pa_timing_info* t = pa_.pa_stream_get_timing_info(s);
+    if (t == nullptr || t->write_index_corrupt != 0) return false;
+    // Samples written after the server ran out: they were played late.
+    const uint64_t since =
+        static_cast<uint64_t>(std::max<int64_t>(t->write_index - ranOutAt_, 0)) / sizeof(float);
+    const uint64_t position = engine_.Position();
+    engine_.NoteGap(position - std::min(since, position));
+    return true;
   }
   // The server's thread asks for samples: the tone engine renders straight
   // into the library's buffer.
@@ -481,6 +510,7 @@ class PulseStream : public SoundStream {
   bool longBuffer_ = false;  // with the library's lock held
   bool frozen_ = false;      // with the library's lock held
   std::atomic<double> unplayed_{-1.0};
+  int64_t ranOutAt_ = -1;  // the server's index where it last ran out; with the lock held
   std::atomic<pa_stream_state_t> state_{PA_STREAM_CREATING};
   std::atomic<uint64_t> underruns_{0};
   std::atomic<double> latency_{kTargetSeconds};
