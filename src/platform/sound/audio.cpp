@@ -199,7 +199,7 @@ struct AudioOutput::Core {
     while (!stopping) {
       if (stream && !paused) {
         // The delay the server grants for the long buffer is taken up at
-        // once, and the sound goes on as soon as a frozen stream has said
+        // once, and the sound goes on within 10 ms of a frozen stream saying
         // what it played.
         wake.wait_for(lock, std::chrono::milliseconds(watch.granting ? 2
                                                       : watch.frozen ? 10

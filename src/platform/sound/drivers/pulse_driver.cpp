@@ -343,15 +343,11 @@ class PulseStream : public SoundStream {
   bool CanDrop() const override { return true; }
   void Drop() override {
     Connection::Lock lock(c_);
-    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
+    Forget(pa_.pa_stream_flush(stream_, nullptr, nullptr));
   }
   void Pause(bool paused) override {
     Connection::Lock lock(c_);
-    if (pa_operation* o = pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
+    Forget(pa_.pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr));
     if (paused) DropSilence();
   }
   bool CanTellPlayed() const override { return true; }
@@ -362,9 +358,7 @@ class PulseStream : public SoundStream {
     // In order: the server stops playing the stream, then says how far it
     // had read it, which is what was played (what its device still held
     // plays on: read, and so counted as played).
-    if (pa_operation* o = pa_.pa_stream_cork(stream_, 1, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
+    Forget(pa_.pa_stream_cork(stream_, 1, nullptr, nullptr));
     Asked(pa_.pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this));
   }
   double Unplayed() const override { return unplayed_.load(); }
@@ -385,9 +379,7 @@ class PulseStream : public SoundStream {
     // since is kept whole.
     const pa_buffer_attr* held = pa_.pa_stream_get_buffer_attr(stream_);
     if (held == nullptr || engine_.SilentSamples() * sizeof(float) < held->tlength) return;
-    if (pa_operation* o = pa_.pa_stream_flush(stream_, nullptr, nullptr)) {
-      pa_.pa_operation_unref(o);
-    }
+    Forget(pa_.pa_stream_flush(stream_, nullptr, nullptr));
   }
   static void OnState(pa_stream* s, void* self) {
     auto* me = static_cast<PulseStream*>(self);
@@ -409,6 +401,10 @@ class PulseStream : public SoundStream {
       latency_ = static_cast<double>(got->tlength) / (engine_.SampleRate() * sizeof(float));
     }
     held_ = std::max(asked, latency_.load());
+  }
+  // An operation whose answer nobody waits for.
+  void Forget(pa_operation* o) {  // with the library's lock held
+    if (o != nullptr) pa_.pa_operation_unref(o);
   }
   // Keeps an operation whose answer comes to this stream until it is done,
   // so that the stream can cancel it when it goes first.
