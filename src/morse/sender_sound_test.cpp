@@ -93,6 +93,7 @@ class Listener {
 struct ReadBack {
   std::vector<std::string> symbols;
   std::vector<double> ends;
+  std::vector<double> pauses;       // the silence after each symbol, in dits
   std::vector<bool> exact;          // each symbol's elements and gaps as keyed
   std::vector<std::string> faults;  // elements or gaps inside a symbol off
 };
@@ -113,6 +114,7 @@ ReadBack Read(const std::vector<float>& samples, double ditSeconds) {
     if (space >= 2) {
       r.symbols.push_back(symbol);
       r.ends.push_back(c[k + 1]);
+      r.pauses.push_back(space);
       r.exact.push_back(r.faults.size() == faultsBefore);
       faultsBefore = r.faults.size();
       symbol.clear();
@@ -347,6 +349,9 @@ TEST(SenderOnASoundServer, AStallOrADryServerSendsAgainOnlyTheSymbolItCut) {
         ++next;
       } else if (next < sent.size() && PieceOf(symbol, sent[next]) && pieces == 0) {
         ++pieces;
+        // Heard apart from the symbol whole, not run into it as a character
+        // of the same word.
+        EXPECT_GE(r.pauses[k], 6.5) << f.what << ": the piece " << symbol << " of " << sent[next];
       } else {
         misfits += symbol + " (symbol " + std::to_string(next) + ") ";
       }

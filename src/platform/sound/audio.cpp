@@ -925,14 +925,15 @@ void AudioOutput::SendAgain(double heard) {
 void AudioOutput::Resend() {
   ToneEngine& engine = core_->engine;
   if (sent_.empty()) return;
-  // The pause the first group ends with (a symbol's gap) goes before it, so
-  // that it is heard apart from what was cut.
+  // A word's space goes before it (7 of the 3 units of the gap the first
+  // group ends with), so that it is heard apart from what was cut: after a
+  // symbol's gap alone, a piece would run into it as a character of its own.
   double pause = 0;
   const auto& first = sent_.front().tones;
   for (auto t = first.rbegin(); t != first.rend() && IsSilence(t->frequency); ++t) {
     pause += t->seconds.count();
   }
-  if (pause > 0) engine.Push({kSilence, Seconds(pause)});
+  if (pause > 0) engine.Push({kSilence, Seconds(pause * 7.0 / 3.0)});
   for (auto& s : sent_) {
     s.start = -1.0;
     if (!engine.PushGroup(s.tones, s.id)) break;
