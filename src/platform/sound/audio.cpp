@@ -92,8 +92,7 @@ struct AudioOutput::Core {
   std::atomic<State> published{State::kOpening};
   std::atomic<bool> streaming{false};
   // For the program's side, which must not wait on the mutex while it plays:
-  // the delay the sound system reports, its underruns, and the streams opened
-  // again.
+  // the delay the sound system reports, and the streams opened again.
   std::atomic<double> latency{0.0};
   std::atomic<double> held{0.0};  // the longest the delay may be
   // Where the engine stood once the long buffer was filled at once, and how
@@ -102,7 +101,6 @@ struct AudioOutput::Core {
   std::atomic<uint64_t> filledTo{kNotFilled};
   std::atomic<double> filledSeconds{0.0};
   static constexpr uint64_t kNotFilled = ~uint64_t{0};
-  std::atomic<uint64_t> underruns{0};
   std::atomic<uint64_t> reopened{0};
   bool reopenWanted = false;  // the program wants a new stream
   // The program found the stream stalled: the stream is frozen, and once the
@@ -330,7 +328,6 @@ struct AudioOutput::Core {
     } else if (now - watch.longSince > ClockSpan(kLongSettleSeconds)) {
       watch.granting = false;
     }
-    underruns.store(counters.underruns + stream->Underruns());
     if (stream->Failed() || reopenWanted || now - watch.lastProgress > ClockSpan(kStallSeconds)) {
       // The device stopped asking for samples: a new stream, which the
       // sound system sets going afresh.
@@ -771,7 +768,7 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   // symbols only made a pause longer.)
   PruneHeard();
   if (gapAt_ >= 0 && !recovering_) {
-    if (CutsASymbol(gapAt_)) return Recover(interrupted, gapAt_);
+    if (SymbolCutAt(gapAt_) != nullptr) return Recover(interrupted, gapAt_);
     gapAt_ = -1.0;
   }
   const State s = core_->published.load();
@@ -794,23 +791,20 @@ bool AudioOutput::KeepPlaying(const std::function<bool()>& interrupted) {
   return Recover(interrupted, -1.0);
 }
 
-bool AudioOutput::CutsASymbol(double at) const {
+const AudioOutput::Sent* AudioOutput::SymbolCutAt(double at) const {
   // A tone's edges reach half their length beyond its start and its end.
   const double edge = core_->engine.EdgeSamples() / 2;
-  return std::any_of(sent_.begin(), sent_.end(), [&](const Sent& s) {
-    return s.start >= 0 && at > s.start - edge && at < s.start + s.sounding + edge;
-  });
+  for (const Sent& s : sent_) {
+    if (s.start >= 0 && at > s.start - edge && at < s.start + s.sounding + edge) return &s;
+  }
+  return nullptr;
 }
 
 bool AudioOutput::HoldsLessThanThePauseAfter(double at) const {
+  const Sent* cut = SymbolCutAt(at);
   const double held =
       std::max(core_->held.load(), core_->latency.load()) * core_->engine.SampleRate();
-  for (const Sent& s : sent_) {
-    if (s.start >= 0 && at < s.start + s.sounding + core_->engine.EdgeSamples()) {
-      return at + held + core_->engine.EdgeSamples() < s.start + s.samples;
-    }
-  }
-  return false;
+  return cut != nullptr && at + held + core_->engine.EdgeSamples() < cut->start + cut->samples;
 }
 
 bool AudioOutput::Recover(const std::function<bool()>& interrupted, double gapAt) {

@@ -149,9 +149,10 @@ class AudioOutput {
   // sound to come back and sends again what was not heard. False when the
   // device is gone (the caller goes on in silence).
   bool KeepPlaying(const std::function<bool()>& interrupted);
-  // Whether the card running out of samples at `at` (samples on its
-  // timeline) split a symbol still to be heard whole.
-  bool CutsASymbol(double at) const;
+  struct Sent;
+  // The symbol still to be heard whole that the card running out of samples
+  // at `at` (samples on its timeline) split; nullptr when none.
+  const Sent* SymbolCutAt(double at) const;
   // Whether what the stream holds after a gap at `at` ends before the symbol
   // that gap cut would be followed by the next.
   bool HoldsLessThanThePauseAfter(double at) const;
